@@ -1,0 +1,26 @@
+#include "core/week_series.h"
+
+#include "core/dates.h"
+
+namespace merido::core {
+
+std::vector<std::chrono::year_month_day> generate_series(std::chrono::year_month_day from,
+                                                         std::chrono::year_month_day to,
+                                                         std::array<bool, 5> weekdays,
+                                                         SeriesInterval interval) {
+    using std::chrono::days;
+    using std::chrono::sys_days;
+    std::vector<std::chrono::year_month_day> result;
+    const int step = static_cast<int>(interval);
+    const int start_week = iso_week(from);
+    for (sys_days day{from}; day <= sys_days{to}; day += days{1}) {
+        const std::chrono::year_month_day date{day};
+        const int weekday = weekday_monday0(date);
+        if (weekday > 4 || !weekdays[weekday]) continue;
+        if ((iso_week(date) - start_week) % step != 0) continue;
+        result.push_back(date);
+    }
+    return result;
+}
+
+}  // namespace merido::core

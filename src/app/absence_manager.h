@@ -1,0 +1,151 @@
+#pragma once
+// The one application object: main window, content area, session, navigation state, and every
+// screen, dialog and action as one of its operations.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/deployment.h"
+#include "app/fonts.h"
+#include "db/session.h"
+#include "tk/dialogs.h"
+#include "tk/interp.h"
+#include "tk/photo.h"
+
+namespace merido {
+
+class ConfigManager;
+
+// The signed-in user; absent while nobody is signed in.
+struct CurrentUser {
+    std::int64_t id = 0;
+    std::optional<std::string> real_name;
+    std::string role;
+    std::optional<std::string> department;
+    std::optional<std::string> manager_key;
+    std::string username;
+};
+
+// What the program entry (or a test) hands the application object.
+struct AppEnvironment {
+    tk::Dialogs* dialogs = nullptr;  // not owned
+    // Ends the program with a status; must not return (tests may throw).
+    std::function<void(int)> exit;
+    // Deployment settings; read from the data folder when absent.
+    std::optional<Deployment> deployment;
+    // Base folder of resource_path; the installed data folder or the working directory when empty.
+    std::filesystem::path resource_dir;
+    // Folder of the per-user settings file; the platform's folder when empty.
+    std::filesystem::path settings_dir;
+};
+
+class AbsenceManager {
+public:
+    static constexpr int ROW_HEIGHT = 45;
+    static constexpr int HEADER_HEIGHT = 45;
+    static constexpr int COL_WIDTH = 55;
+    static constexpr int NAME_COL_WIDTH = 250;
+
+    // Runs the start-up sequence; returns with the first screen showing and the timer armed.
+    AbsenceManager(tk::Interp& root, AppEnvironment env);
+    ~AbsenceManager();
+    AbsenceManager(const AbsenceManager&) = delete;
+    AbsenceManager& operator=(const AbsenceManager&) = delete;
+
+    // --- screen host ---
+    std::filesystem::path resource_path(const std::string& name) const;
+    void center_window(const std::string& top_level, int width, int height);
+    void clear_content();
+    void create_widgets();
+    void start_auto_refresh();
+    void unbind_all_returns();
+    void show_start_menu();
+    // Set by "Beenden"; the program entry leaves its event loop.
+    bool quit_requested() const { return quit_requested_; }
+
+    // --- theme and branding ---
+    void create_styles();
+    void _init_branding();
+    void _add_header_logo(const std::string& parent);
+    void _add_earth_logo(const std::string& parent);
+    // A font specification in the program's family.
+    tk::Obj font(int size, bool bold = false) const { return fonts_->spec(size, bold); }
+
+    // --- vocabulary and colours ---
+    static std::string _stable_color_for_key(const std::optional<std::string>& key);
+    static std::string _text_color_for_bg(const std::optional<std::string>& hex_color);
+    void create_tooltip(const std::string& widget, const std::string& text);
+
+    // --- database ---
+    void connect_db();
+    void db_execute(const std::string& query, const db::Params& params = {});
+    std::optional<db::Row> fetchone();
+    std::vector<db::Row> fetchall();
+    void rollback() {}
+    std::optional<std::string> get_company_name();
+    std::map<std::string, std::string> get_manager_keys_map();
+    std::string get_manager_key_label(const std::optional<std::string>& key);
+
+    // --- screens (defined with their screen files) ---
+    void show_main_screen();
+    void update_calendar_view();
+
+    tk::Interp& tk() { return root; }
+    tk::Dialogs& dialogs() { return *dialogs_; }
+    db::Session& session() { return *session_; }
+
+    // State named by the screens; public so that screens and tests read them directly.
+    tk::Interp& root;
+    std::string main_frame;
+    std::string content_frame;
+    std::unique_ptr<ConfigManager> config_manager;
+    std::unique_ptr<tk::Photo> brand_logo_tk;
+    std::unique_ptr<tk::Photo> earth_img_tk;
+    db::ConnectionSettings db_params;
+    std::string company_key;
+    std::string initial_password;
+
+    std::vector<std::string> REASONS;
+    std::vector<std::pair<std::string, std::string>> REASON_COLORS;
+    std::string HOME_OFFICE_COLOR;
+
+    std::optional<CurrentUser> current_user;
+
+    int current_year = 0;
+    int current_month = 0;
+    int current_year_overview = 0;
+    std::string current_calendar;
+    std::string current_view;
+    std::string cal_filter_dept;
+    std::optional<std::string> cal_filter_manager_key;
+    std::optional<std::int64_t> cal_filter_team_id;
+    bool filter_homeoffice_only = false;
+    std::string list_view_scope;
+    std::optional<std::chrono::year_month_day> interactive_start_date;
+    std::optional<std::chrono::year_month_day> interactive_end_date;
+    int interactive_view_year = 0;
+    unsigned interactive_view_month = 0;
+
+    // Path of the calendar screen's grid frame; empty until the calendar screen is built.
+    std::string calendar_grid;
+
+private:
+    void set_window_icons();
+    void load_deployment();
+
+    AppEnvironment env_;
+    tk::Dialogs* dialogs_;
+    std::unique_ptr<Fonts> fonts_;
+    std::unique_ptr<db::Session> session_;
+    bool quit_requested_ = false;
+    std::unique_ptr<tk::Photo> window_icon_;
+    std::string start_menu_;
+};
+
+}  // namespace merido

@@ -1,0 +1,20 @@
+#pragma once
+// "Segoe UI" where installed, otherwise an installed humanist sans in its place.
+#include <string>
+
+#include "tk/interp.h"
+
+namespace merido {
+
+class Fonts {
+public:
+    explicit Fonts(tk::Interp& interp);
+    const std::string& family() const { return family_; }
+    // {family size ?bold?} as one Tcl list object.
+    tk::Obj spec(int size, bool bold = false) const;
+
+private:
+    std::string family_;
+};
+
+}  // namespace merido

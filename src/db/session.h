@@ -1,0 +1,72 @@
+#pragma once
+// The one connection to the shared database: execute with a single reconnect, read rows after.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/connection_settings.h"
+#include "db/errors.h"
+#include "db/value.h"
+
+typedef struct pg_conn PGconn;
+
+namespace merido::db {
+
+// What the session does when it must tell the user something. The application shows
+// message boxes; the provisioning tool prints.
+struct SessionHooks {
+    // The connection cannot be opened: show "Verbindungsfehler" and end with status 1.
+    // Must not return; if it does, the session throws OperationalError.
+    std::function<void(const std::string& driver_error)> on_connect_failed;
+    // The statement failed again after a successful reconnect ("Datenbankfehler").
+    std::function<void()> on_retry_failed;
+};
+
+class Session {
+public:
+    // Does not connect yet: start-up calls connect_db() (or the first statement does).
+    Session(ConnectionSettings settings, std::string company_key, SessionHooks hooks);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opens a new connection, replacing the old one, and sets app.current_company.
+    void connect_db();
+    // Runs one statement; repairs a lost connection once. Other errors are thrown.
+    void db_execute(const std::string& query, const Params& params = {});
+    // Rows of the last statement; NoResultError when it produced none.
+    std::optional<Row> fetchone();
+    std::vector<Row> fetchall();
+    // Column names of the last result.
+    const std::vector<std::string>& columns() const;
+    // Rows changed by the last INSERT/UPDATE/DELETE.
+    long affected_rows() const { return affected_; }
+    // Autocommit: nothing to roll back. Kept so error handlers read like the rest of the code.
+    void rollback() {}
+
+    const std::string& company_key() const { return company_key_; }
+    const ConnectionSettings& settings() const { return settings_; }
+    PGconn* raw_connection() const;
+
+private:
+    struct Result;
+    // Throws DbError subclasses.
+    void run(const std::string& query, const Params& params);
+
+    ConnectionSettings settings_;
+    std::string company_key_;
+    SessionHooks hooks_;
+    struct ConnDeleter {
+        void operator()(PGconn* c) const;
+    };
+    std::unique_ptr<PGconn, ConnDeleter> conn_;
+    std::unique_ptr<Result> result_;
+    long affected_ = 0;
+};
+
+// Opens a connection with verify-full TLS. Throws OperationalError with the driver's text.
+std::unique_ptr<PGconn, void (*)(PGconn*)> open_connection(const ConnectionSettings& settings);
+
+}  // namespace merido::db

@@ -1,0 +1,38 @@
+#pragma once
+// The per-user settings file: calendar filter choices remembered per user name.
+#include <filesystem>
+#include <string>
+
+#include "core/ini.h"
+
+namespace merido {
+
+class ConfigManager {
+public:
+    // Reads <app_data_dir>/config.ini; an empty folder means the platform's own
+    // (~/.config/Merido, or %APPDATA%\Merido on Windows). Never throws: a folder that cannot be
+    // made or a file that cannot be read leaves the settings empty, with a note on stderr.
+    explicit ConfigManager(std::filesystem::path app_data_dir = {});
+
+    std::string get_user_setting(const std::string& username, const std::string& key,
+                                 const std::string& default_value) const;
+    // Stores the value and rewrites the file; throws std::runtime_error when writing fails
+    // (the value stays set in memory).
+    void set_user_setting(const std::string& username, const std::string& key,
+                          const std::string& value);
+    void _save() const;
+
+    const std::filesystem::path& app_data_dir() const { return app_data_dir_; }
+    const std::filesystem::path& config_file() const { return config_file_; }
+    const core::IniDocument& config() const { return config_; }
+
+private:
+    std::filesystem::path app_data_dir_;
+    std::filesystem::path config_file_;
+    core::IniDocument config_;
+};
+
+// ~/.config/Merido here; %APPDATA%\Merido on Windows.
+std::filesystem::path default_app_data_dir();
+
+}  // namespace merido

@@ -93,8 +93,29 @@ public:
     std::string get_manager_key_label(const std::optional<std::string>& key);
 
     // --- screens (defined with their screen files) ---
+    // Accounts: welcome, sign-in, registration, password changes, dashboards.
     void show_main_screen();
+    // (accounts operations are declared here)
+
+    // Absences: entry screen, range picker, home-office series.
+    void show_absence_form();
+    void open_homeoffice_series_dialog();
+    // (absence operations are declared here)
+
+    // Calendars.
+    void show_calendar(const std::string& view, const std::string& calendar_type);
     void update_calendar_view();
+
+    // Manager tools.
+    void show_manager_absence_overview();
+    void create_employee_dialog(const std::string& parent);
+    void show_manager_team_management();
+
+    // Administration.
+    void show_admin_user_management();
+    void show_admin_absence_overview();
+    void show_admin_departments_management_impl();
+    void show_admin_manager_keys();
 
     tk::Interp& tk() { return root; }
     tk::Dialogs& dialogs() { return *dialogs_; }

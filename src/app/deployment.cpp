@@ -1,0 +1,72 @@
+#include "app/deployment.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "core/ini.h"
+
+namespace merido {
+
+namespace {
+
+constexpr std::string_view kSection = "deployment";
+
+// The file holds the database password: anyone else who can read it can log in as the program.
+void warn_if_readable_by_others(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return;
+    if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+        std::cerr << "Warnung: " << path
+                  << " ist für andere lesbar; die Datei enthält das Datenbankpasswort.\n";
+    }
+}
+
+}  // namespace
+
+std::optional<Deployment> load_deployment(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Einstellungsdatei " + path + " kann nicht gelesen werden: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = "Einstellungsdatei " + path + " kann nicht gelesen werden.";
+        return std::nullopt;
+    }
+    warn_if_readable_by_others(path);
+
+    std::string parse_error;
+    const std::optional<core::IniDocument> doc = core::IniDocument::parse(text.str(), parse_error);
+    if (!doc) {
+        error = "Einstellungsdatei " + path + " ist fehlerhaft: " + parse_error;
+        return std::nullopt;
+    }
+    if (!doc->has_section(kSection)) {
+        error = "Einstellungsdatei " + path + " hat keinen Abschnitt [deployment].";
+        return std::nullopt;
+    }
+    const auto value = [&](std::string_view key, std::string fallback) {
+        std::optional<std::string> v = doc->get(kSection, key);
+        return v && !v->empty() ? *v : fallback;
+    };
+
+    Deployment d;
+    d.db.host = value("host", "");
+    d.db.port = value("port", d.db.port);
+    d.db.database = value("database", d.db.database);
+    d.db.user = value("user", "");
+    d.db.password = value("password", "");
+    d.db.ca_file = value("ca_file", d.db.ca_file);
+    d.company_key = value("company_key", "");
+    d.initial_password = value("initial_password", "");
+    return d;
+}
+
+}  // namespace merido

@@ -1,0 +1,270 @@
+#include "db/session.h"
+
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <string_view>
+
+namespace merido::db {
+
+namespace {
+
+constexpr Oid kByteaOid = 17;
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+void ignore_notice(void*, const char*) {}
+
+// libpq falls back to a Unix socket when the host is empty or a path, and TLS is not used on
+// sockets at all: such a host would silently bypass the certificate check.
+bool host_allows_tls(const std::string& host) {
+    return !host.empty() && host.front() != '/' && host.front() != '@';
+}
+
+std::string error_message(const PGresult* result, PGconn* conn) {
+    if (const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) {
+        return primary;
+    }
+    std::string text = trimmed(PQresultErrorMessage(result));
+    return text.empty() ? trimmed(PQerrorMessage(conn)) : text;
+}
+
+// The bound values in the shapes libpq wants; keeps the rendered texts alive for the call.
+class BoundParams {
+public:
+    explicit BoundParams(const Params& params) {
+        texts_.reserve(params.size());
+        for (const Param& p : params) add(p);
+    }
+    int count() const { return static_cast<int>(values_.size()); }
+    const Oid* types() const { return types_.data(); }
+    const char* const* values() const { return values_.data(); }
+    const int* lengths() const { return lengths_.data(); }
+    const int* formats() const { return formats_.data(); }
+
+private:
+    void add(const Param& p) {
+        if (std::holds_alternative<Null>(p)) {
+            push(nullptr, 0, 0, 0);
+        } else if (const auto* s = std::get_if<std::string>(&p)) {
+            // A text parameter travels as a C string; an embedded NUL would cut it short
+            // without a word, and PostgreSQL text cannot hold one anyway.
+            if (s->find('\0') != std::string::npos) {
+                throw DataError("text value contains a NUL character", "22021");
+            }
+            push(s->c_str(), 0, 0, 0);
+        } else if (const auto* i = std::get_if<std::int64_t>(&p)) {
+            texts_.push_back(std::to_string(*i));
+            push(texts_.back().c_str(), 0, 0, 0);
+        } else if (const auto* b = std::get_if<bool>(&p)) {
+            push(*b ? "true" : "false", 0, 0, 0);
+        } else {
+            const Bytes& bytes = std::get<Bytes>(p);
+            push(bytes.data.data(), static_cast<int>(bytes.data.size()), 1, kByteaOid);
+        }
+    }
+    void push(const char* value, int length, int format, Oid type) {
+        values_.push_back(value);
+        lengths_.push_back(length);
+        formats_.push_back(format);
+        types_.push_back(type);
+    }
+
+    // Reserved up front so c_str() pointers stay valid while more are added.
+    std::vector<std::string> texts_;
+    std::vector<const char*> values_;
+    std::vector<int> lengths_;
+    std::vector<int> formats_;
+    std::vector<Oid> types_;
+};
+
+Cell read_cell(const PGresult* res, int row, int col) {
+    if (PQgetisnull(res, row, col)) return std::nullopt;
+    const char* text = PQgetvalue(res, row, col);
+    if (PQftype(res, col) != kByteaOid) {
+        return std::string(text, static_cast<std::size_t>(PQgetlength(res, row, col)));
+    }
+    size_t length = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+    if (raw == nullptr) throw DbError("cannot decode a bytea value", "");
+    std::string bytes(reinterpret_cast<const char*>(raw), length);
+    PQfreemem(raw);
+    return bytes;
+}
+
+}  // namespace
+
+struct Session::Result {
+    std::vector<std::string> columns;
+    std::vector<Row> rows;
+    std::size_t next = 0;
+};
+
+void Session::ConnDeleter::operator()(PGconn* c) const { PQfinish(c); }
+
+std::unique_ptr<PGconn, void (*)(PGconn*)> open_connection(const ConnectionSettings& settings) {
+    if (!host_allows_tls(settings.host)) {
+        throw OperationalError(
+            "host must name a server reachable over TLS, got '" + settings.host + "'", "08001");
+    }
+    // verify-full: TLS is mandatory and the certificate must chain to ca_file and name the
+    // host. GSS encryption is switched off so that it cannot stand in for the verified TLS.
+    const char* keywords[] = {"host",
+                              "port",
+                              "dbname",
+                              "user",
+                              "password",
+                              "sslmode",
+                              "sslrootcert",
+                              "gssencmode",
+                              "client_encoding",
+                              "connect_timeout",
+                              nullptr};
+    const char* values[] = {settings.host.c_str(),
+                            settings.port.c_str(),
+                            settings.database.c_str(),
+                            settings.user.c_str(),
+                            settings.password.c_str(),
+                            "verify-full",
+                            settings.ca_file.c_str(),
+                            "disable",
+                            "UTF8",
+                            "10",
+                            nullptr};
+    // expand_dbname = 0: a database name is only ever a name, never a connection string.
+    std::unique_ptr<PGconn, void (*)(PGconn*)> conn(PQconnectdbParams(keywords, values, 0),
+                                                    &PQfinish);
+    if (!conn) throw OperationalError("out of memory while connecting", "08001");
+    if (PQstatus(conn.get()) != CONNECTION_OK) {
+        throw OperationalError(trimmed(PQerrorMessage(conn.get())), "08001");
+    }
+    PQsetNoticeProcessor(conn.get(), &ignore_notice, nullptr);
+    return conn;
+}
+
+Session::Session(ConnectionSettings settings, std::string company_key, SessionHooks hooks)
+    : settings_(std::move(settings)),
+      company_key_(std::move(company_key)),
+      hooks_(std::move(hooks)) {}
+
+Session::~Session() = default;
+
+PGconn* Session::raw_connection() const { return conn_.get(); }
+
+const std::vector<std::string>& Session::columns() const {
+    static const std::vector<std::string> kNone;
+    return result_ ? result_->columns : kNone;
+}
+
+void Session::connect_db() {
+    result_.reset();
+    affected_ = 0;
+    conn_.reset();
+    try {
+        auto opened = open_connection(settings_);
+        conn_.reset(opened.release());
+        if (!company_key_.empty()) {
+            // Only set_config bypasses db_execute: a failure here is a failed connect, not a
+            // statement to repair.
+            run("SELECT set_config('app.current_company', $1, false)", {company_key_});
+            result_.reset();
+        }
+    } catch (const DbError& e) {
+        conn_.reset();
+        result_.reset();
+        const std::string text = trimmed(e.what());
+        if (hooks_.on_connect_failed) hooks_.on_connect_failed(text);
+        throw OperationalError(text, e.sqlstate());
+    }
+}
+
+void Session::db_execute(const std::string& query, const Params& params) {
+    try {
+        run(query, params);
+        return;
+    } catch (const OperationalError&) {
+        // Repaired below; any other error class reaches the caller unchanged.
+    }
+    connect_db();
+    try {
+        run(query, params);
+    } catch (const DbError&) {
+        result_.reset();
+        affected_ = 0;
+        if (hooks_.on_retry_failed) hooks_.on_retry_failed();
+    }
+}
+
+void Session::run(const std::string& query, const Params& params) {
+    result_.reset();
+    affected_ = 0;
+    const BoundParams bound(params);
+    PGconn* conn = conn_.get();
+    if (conn == nullptr || PQstatus(conn) == CONNECTION_BAD) {
+        throw OperationalError("no connection to the server", "08003");
+    }
+    ResultPtr res(PQexecParams(conn, query.c_str(), bound.count(), bound.types(), bound.values(),
+                               bound.lengths(), bound.formats(), 0));
+    if (!res) throw OperationalError(trimmed(PQerrorMessage(conn)), "08006");
+
+    switch (PQresultStatus(res.get())) {
+        case PGRES_TUPLES_OK: {
+            auto result = std::make_unique<Result>();
+            const int ncols = PQnfields(res.get());
+            const int nrows = PQntuples(res.get());
+            for (int c = 0; c < ncols; ++c) result->columns.emplace_back(PQfname(res.get(), c));
+            result->rows.reserve(static_cast<std::size_t>(nrows));
+            for (int r = 0; r < nrows; ++r) {
+                Row row;
+                row.cells.reserve(static_cast<std::size_t>(ncols));
+                for (int c = 0; c < ncols; ++c) row.cells.push_back(read_cell(res.get(), r, c));
+                result->rows.push_back(std::move(row));
+            }
+            result_ = std::move(result);
+            affected_ = std::atol(PQcmdTuples(res.get()));
+            return;
+        }
+        case PGRES_COMMAND_OK:
+        case PGRES_EMPTY_QUERY:
+            affected_ = std::atol(PQcmdTuples(res.get()));
+            return;
+        default:
+            break;
+    }
+
+    const char* state = PQresultErrorField(res.get(), PG_DIAG_SQLSTATE);
+    const std::string sqlstate = state ? state : "";
+    const std::string message = error_message(res.get(), conn);
+    // A killed backend often reports no SQLSTATE at all; the connection status tells.
+    if (PQstatus(conn) == CONNECTION_BAD || is_operational_sqlstate(sqlstate)) {
+        throw OperationalError(message, sqlstate);
+    }
+    if (sqlstate.empty()) throw DbError(message, sqlstate);
+    throw_for_sqlstate(sqlstate, message);
+}
+
+std::optional<Row> Session::fetchone() {
+    if (!result_) throw NoResultError();
+    if (result_->next >= result_->rows.size()) return std::nullopt;
+    return std::move(result_->rows[result_->next++]);
+}
+
+std::vector<Row> Session::fetchall() {
+    if (!result_) throw NoResultError();
+    std::vector<Row> rest(std::make_move_iterator(result_->rows.begin() + result_->next),
+                          std::make_move_iterator(result_->rows.end()));
+    result_->next = result_->rows.size();
+    return rest;
+}
+
+}  // namespace merido::db

@@ -1,0 +1,94 @@
+#include "tools/demo_people.h"
+
+#include <cctype>
+
+#include "core/vocabulary.h"
+
+namespace merido::tools {
+
+namespace {
+
+constexpr std::string_view kAdmin = core::ROLE_ADMIN;
+constexpr std::string_view kManager = core::ROLE_MANAGER;
+constexpr std::string_view kEmployee = core::ROLE_EMPLOYEE;
+
+// Lower-case ASCII spelling of a German name, so demo user names are easy to type anywhere.
+std::string ascii_lower(std::string_view name) {
+    static constexpr std::pair<std::string_view, std::string_view> kSpelled[] = {
+        {"ä", "ae"}, {"ö", "oe"}, {"ü", "ue"}, {"Ä", "ae"}, {"Ö", "oe"}, {"Ü", "ue"}, {"ß", "ss"}};
+    std::string out;
+    for (std::size_t i = 0; i < name.size();) {
+        bool replaced = false;
+        for (const auto& [from, to] : kSpelled) {
+            if (name.substr(i, from.size()) == from) {
+                out += to;
+                i += from.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const std::vector<DemoDepartment>& demo_departments() {
+    static const std::vector<DemoDepartment> kDepartments = {
+        {"Vertrieb", "#e67e22"},
+        {"Buchhaltung", "#27ae60"},
+        {"Personal", "#8e44ad"},
+        {"Lager", "#c0392b"},
+    };
+    return kDepartments;
+}
+
+const std::vector<DemoArea>& demo_areas() {
+    static const std::vector<DemoArea> kAreas = {
+        {"Werkstatt Nord", {"Karosserie", "Lackierung"}},
+        {"Werkstatt Süd", {"Motor", "Elektrik", "Reifen"}},
+        {"Montage", {"Vormontage", "Endmontage"}},
+    };
+    return kAreas;
+}
+
+const std::vector<DemoPerson>& demo_people() {
+    static const std::vector<DemoPerson> kPeople = {
+        {"Andrea", "Köhler", kAdmin, "Personal", -1, -1},
+        {"Jürgen", "Höfer", kManager, "", 0, -1},
+        {"Sabine", "Weiß", kManager, "", 1, -1},
+        {"Klaus", "Müller", kManager, "", 2, -1},
+        {"Anna", "Schäfer", kEmployee, "Vertrieb", -1, -1},
+        {"Lukas", "Becker", kEmployee, "Vertrieb", -1, -1},
+        {"Sophie", "Groß", kEmployee, "Vertrieb", -1, -1},
+        {"Jonas", "Wöhler", kEmployee, "Buchhaltung", -1, -1},
+        {"Marie", "Günther", kEmployee, "Buchhaltung", -1, -1},
+        {"Felix", "Krüger", kEmployee, "Buchhaltung", -1, -1},
+        {"Lea", "Schröder", kEmployee, "Personal", -1, -1},
+        {"Tobias", "Jäger", kEmployee, "Personal", -1, -1},
+        {"Hannah", "Fuß", kEmployee, "Lager", -1, -1},
+        {"Paul", "Möller", kEmployee, "Lager", -1, -1},
+        {"Emma", "Bär", kEmployee, "Lager", -1, -1},
+        {"Niklas", "Kühn", kEmployee, "", 0, 0},
+        {"Tim", "Schütz", kEmployee, "", 0, 0},
+        {"Özlem", "Arslan", kEmployee, "", 0, 1},
+        {"Florian", "Dörr", kEmployee, "", 1, 0},
+        {"Jan", "Küster", kEmployee, "", 1, 0},
+        {"Lena", "Brückner", kEmployee, "", 1, 1},
+        {"Moritz", "Löw", kEmployee, "", 1, 2},
+        {"Julia", "Schmitz", kEmployee, "", 2, 0},
+        {"David", "Kröger", kEmployee, "", 2, 1},
+        {"Sven", "Ruß", kEmployee, "", 2, 1},
+    };
+    return kPeople;
+}
+
+std::string demo_username(const DemoPerson& person) {
+    return ascii_lower(person.first_name) + "." + ascii_lower(person.last_name);
+}
+
+}  // namespace merido::tools

@@ -1,0 +1,39 @@
+#pragma once
+// The fixed cast of the demo company.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace merido::tools {
+
+struct DemoArea {
+    std::string_view label;
+    std::vector<std::string_view> teams;
+};
+
+struct DemoDepartment {
+    std::string_view name;
+    std::string_view color;
+};
+
+struct DemoPerson {
+    std::string_view first_name;
+    std::string_view last_name;
+    std::string_view role;
+    // Office staff: a department name. Workshop staff and managers: "".
+    std::string_view department;
+    // Index into demo_areas(), -1 for office staff.
+    int area;
+    // Index into the area's teams, -1 for none (managers, office staff).
+    int team;
+};
+
+const std::vector<DemoDepartment>& demo_departments();
+const std::vector<DemoArea>& demo_areas();
+// The administrator first, then the managers, then the employees.
+const std::vector<DemoPerson>& demo_people();
+
+// "vorname.nachname" in ASCII: umlauts and ß spelled out, lower case.
+std::string demo_username(const DemoPerson& person);
+
+}  // namespace merido::tools

@@ -98,8 +98,8 @@ struct ShippedPng {
 
 TEST(LoadPng, DecodesEveryShippedImage) {
     for (const ShippedPng& png :
-         {ShippedPng{"merido_logo.png", 600, 264}, ShippedPng{"merido_logox.png", 64, 64},
-          ShippedPng{"earth.png", 720, 720}}) {
+         {ShippedPng{"merido_logo.png", 300, 132}, ShippedPng{"merido_logox.png", 64, 64},
+          ShippedPng{"earth.png", 360, 360}}) {
         const RgbaImage image = load_png_rgba(resource(png.name));
         EXPECT_EQ(image.width, png.width) << png.name;
         EXPECT_EQ(image.height, png.height) << png.name;

@@ -95,7 +95,24 @@ public:
     // --- screens (defined with their screen files) ---
     // Accounts: welcome, sign-in, registration, password changes, dashboards.
     void show_main_screen();
-    // (accounts operations are declared here)
+    void show_login();
+    // Checks the sign-in fields against the stored bcrypt hash and routes by role.
+    void authenticate();
+    void show_registration();
+    void register_user();
+    void show_change_password_force_dialog();
+    void save_new_pw(const std::string& new_entry, const std::string& repeat_entry);
+    void user_change_password_dialog();
+    void do_change(const std::string& dialog, const std::string& old_entry,
+                   const std::string& new_entry, const std::string& repeat_entry);
+    void show_employee_landing_page();
+    void show_manager_landing_page();
+    void show_admin_landing_page();
+    // The dashboard of current_user's role: "admin", "manager", every other role the employee's.
+    void show_landing_page_for_role();
+    // Entry fields of the sign-in and registration screens; stale once their screen is gone.
+    std::string username_entry, password_entry;
+    std::string reg_realname, reg_user, reg_pw, reg_pw_confirm, reg_dept, reg_mgr_key;
 
     // Absences: entry screen, range picker, home-office series.
     void show_absence_form();

@@ -20,7 +20,9 @@ public:
     // (the value stays set in memory).
     void set_user_setting(const std::string& username, const std::string& key,
                           const std::string& value);
-    void _save() const;
+    // Replaces the file with the content in memory; a file that could not be read at start is
+    // first kept beside it as config.ini.damaged.
+    void _save();
 
     const std::filesystem::path& app_data_dir() const { return app_data_dir_; }
     const std::filesystem::path& config_file() const { return config_file_; }
@@ -30,9 +32,14 @@ private:
     std::filesystem::path app_data_dir_;
     std::filesystem::path config_file_;
     core::IniDocument config_;
+    bool unusable_file_ = false;
 };
 
-// ~/.config/Merido here; %APPDATA%\Merido on Windows.
+// The settings folder: <appdata>/Merido on Windows when APPDATA is set, otherwise
+// <home>/.config/Merido.
+std::filesystem::path app_data_dir_for(bool windows, const char* appdata,
+                                       const std::filesystem::path& home);
+// app_data_dir_for this system, its APPDATA and the user's home folder.
 std::filesystem::path default_app_data_dir();
 
 }  // namespace merido

@@ -117,7 +117,34 @@ public:
     // Absences: entry screen, range picker, home-office series.
     void show_absence_form();
     void open_homeoffice_series_dialog();
-    // (absence operations are declared here)
+    // Checks the typed period and stores it for the signed-in user; messages on failure.
+    void save_absence();
+    // Refills my_abs_tree with the signed-in user's absences, newest start first.
+    void load_my_absences();
+    // Deletes the selected rows of my_abs_tree after one question; without a selection, nothing.
+    void delete_my_absence();
+    // Sorts `tree` by `column`; that column's heading then sorts the other way.
+    void sort_treeview_column(const std::string& tree, const std::string& column,
+                              bool descending);
+    // The headings of `columns` sort their column, ascending on the first click.
+    void make_columns_sortable(const std::string& tree, const std::vector<std::string>& columns);
+    // Range picker: no start, no end, today's month.
+    void reset_interactive_picker();
+    // Builds the picker's navigation row and day grid into `parent`, then draws it.
+    void build_interactive_picker(const std::string& parent);
+    void render_interactive_calendar();
+    void on_calendar_click(std::chrono::year_month_day date);
+    void change_interactive_month(int delta);
+    // Widgets of the entry screen built last; stale once it is gone.
+    std::string s_e, e_e, r_c, my_abs_tree;
+    std::string interactive_lbl, interactive_grid;
+    // Target calendar of the entry screen built last; one variable for the whole run.
+    std::string cal_var;
+    // Month shown in the series dialogs' grids; open dialogs share it.
+    int ho_cal_year = 0;
+    unsigned ho_cal_month = 1;
+    // Command behind every sortable heading: tree, column, "1" for descending.
+    std::string tree_sort_command;
 
     // Calendars.
     void show_calendar(const std::string& view, const std::string& calendar_type);

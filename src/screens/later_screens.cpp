@@ -4,8 +4,6 @@
 // is written; until then the buttons that lead to them do nothing.
 namespace merido {
 
-void AbsenceManager::show_absence_form() {}
-void AbsenceManager::open_homeoffice_series_dialog() {}
 void AbsenceManager::show_calendar(const std::string&, const std::string&) {}
 void AbsenceManager::update_calendar_view() {}
 void AbsenceManager::show_manager_absence_overview() {}

@@ -1,0 +1,154 @@
+// The own absence entry screen with 500 listed absences: time to build it and statements sent;
+// and saving a home-office series of 200 days: time and statements.
+// Needs a display (xvfb-run) and the MERIDO_TEST_DB_* variables.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/absence_manager.h"
+#include "core/dates.h"
+#include "screens/absences/home_office_series_dialog.h"
+#include "support/test_db.h"
+#include "tk/scripted_dialogs.h"
+
+namespace {
+
+// Counts Parse messages, one per statement, that the connection sends while alive.
+class StatementCounter {
+public:
+    explicit StatementCounter(PGconn* conn) : conn_(conn) {
+        stream_ = open_memstream(&buffer_, &size_);
+        PQtrace(conn_, stream_);
+        PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
+    }
+    ~StatementCounter() {
+        PQuntrace(conn_);
+        std::fclose(stream_);
+        std::free(buffer_);
+    }
+    StatementCounter(const StatementCounter&) = delete;
+    StatementCounter& operator=(const StatementCounter&) = delete;
+    int count() {
+        std::fflush(stream_);
+        const std::string trace(buffer_, size_);
+        int statements = 0;
+        for (auto at = trace.find("\tParse\t"); at != std::string::npos;
+             at = trace.find("\tParse\t", at + 1)) {
+            const auto line = trace.rfind('\n', at);
+            if (trace.compare(line == std::string::npos ? 0 : line + 1, 2, "F\t") == 0)
+                ++statements;
+        }
+        return statements;
+    }
+
+private:
+    PGconn* conn_;
+    FILE* stream_ = nullptr;
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+struct Fixture {
+    merido::tk::Interp root;
+    merido::tk::ScriptedDialogs dialogs;
+    std::string company = merido::test::unique_company_key("bench_abs");
+    std::unique_ptr<merido::AbsenceManager> app;
+    std::int64_t user_id = 0;
+
+    Fixture() {
+        merido::test::ensure_schema();
+        merido::AppEnvironment env;
+        env.dialogs = &dialogs;
+        env.exit = [](int status) { std::exit(status); };
+        merido::Deployment deployment;
+        deployment.db = merido::test::test_settings();
+        deployment.company_key = company;
+        env.deployment = deployment;
+        env.resource_dir = std::string(MERIDO_SOURCE_DIR) + "/resources";
+        app = std::make_unique<merido::AbsenceManager>(root, env);
+        app->db_execute(
+            "INSERT INTO users (username, real_name, role, company_key) "
+            "VALUES ('bench', 'Bench User', 'employee', $1) RETURNING id",
+            {company});
+        user_id = app->fetchone()->integer(0);
+        merido::CurrentUser user;
+        user.id = user_id;
+        user.role = "employee";
+        user.username = "bench";
+        app->current_user = user;
+    }
+    ~Fixture() {
+        app->db_execute("DELETE FROM absences WHERE company_key = $1", {company});
+        app->db_execute("DELETE FROM users WHERE company_key = $1", {company});
+    }
+    void reset_absences(int listed) {
+        app->db_execute("DELETE FROM absences WHERE user_id = $1", {user_id});
+        app->db_execute(
+            "INSERT INTO absences (user_id, start_date, end_date, reason, calendar, company_key) "
+            "SELECT $1::integer, to_char(d, 'DD.MM.YYYY'), to_char(d + 2, 'DD.MM.YYYY'), "
+            "'Urlaub', 'Büro', $2::text FROM generate_series(0, $3::integer - 1) AS i, "
+            "LATERAL (SELECT date '2020-01-01' + i * 3 AS d) AS day",
+            {user_id, company, std::int64_t{listed}});
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_BuildEntryScreen500(benchmark::State& state) {
+    auto& f = fixture();
+    f.reset_absences(500);
+    int statements = 0;
+    for (auto _ : state) {
+        StatementCounter counter(f.app->session().raw_connection());
+        f.app->show_absence_form();
+        f.root.update();
+        statements = counter.count();
+    }
+    state.counters["statements"] = statements;
+    state.counters["rows"] =
+        static_cast<double>(f.root.call_list({f.app->my_abs_tree, "children", ""}).size());
+}
+
+void BM_SaveSeries200(benchmark::State& state) {
+    auto& f = fixture();
+    int statements = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.app->clear_content();
+        f.app->db_execute("DELETE FROM absences WHERE user_id = $1", {f.user_id});
+        auto dialog = merido::absences::HomeOfficeSeriesDialog::open(*f.app);
+        const std::chrono::sys_days first{std::chrono::year{2030} / 1 / 1};
+        for (int i = 0; i < 200; ++i) dialog->toggle_date(first + std::chrono::days{i});
+        f.dialogs.yes_no_answers = {true};
+        StatementCounter counter(f.app->session().raw_connection());
+        state.ResumeTiming();
+        dialog->save_all();
+        state.PauseTiming();
+        statements = counter.count();
+        state.ResumeTiming();
+    }
+    state.counters["statements"] = statements;
+    f.app->db_execute("SELECT count(*) FROM absences WHERE user_id = $1", {f.user_id});
+    state.counters["rows"] = static_cast<double>(f.app->fetchone()->integer(0));
+}
+
+BENCHMARK(BM_BuildEntryScreen500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveSeries200)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The absence screens under test: a signed-in user of the test's company, stored rows, clicks
+// on day cells, and a count of the statements sent to the server.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/app_fixture.h"
+
+namespace merido::test {
+
+// Counts the statements the connection sends (one Parse message per db_execute) while alive.
+class StatementCounter {
+public:
+    explicit StatementCounter(PGconn* conn) : conn_(conn) {
+        stream_ = open_memstream(&buffer_, &size_);
+        PQtrace(conn_, stream_);
+        PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
+    }
+    ~StatementCounter() {
+        PQuntrace(conn_);
+        std::fclose(stream_);
+        std::free(buffer_);
+    }
+    StatementCounter(const StatementCounter&) = delete;
+    StatementCounter& operator=(const StatementCounter&) = delete;
+
+    int count() {
+        std::fflush(stream_);
+        const std::string trace(buffer_, size_);
+        int statements = 0;
+        for (std::size_t at = trace.find("F\t"); at != std::string::npos;
+             at = trace.find("\nF\t", at + 1)) {
+            const auto line_end = trace.find('\n', at + 1);
+            if (trace.substr(at, line_end - at).find("\tParse\t") != std::string::npos)
+                ++statements;
+        }
+        return statements;
+    }
+
+private:
+    PGconn* conn_;
+    FILE* stream_ = nullptr;
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+class AbsenceTest : public AppTest {
+protected:
+    // Inserts a user of the test's company and signs them in without the sign-in screen.
+    std::int64_t sign_in_as(const std::string& role, const std::string& username = "erika") {
+        app->db_execute(
+            "INSERT INTO users (username, real_name, role, company_key) "
+            "VALUES ($1, $2, $3, $4) RETURNING id",
+            {username, std::string("Erika Muster"), role, company});
+        CurrentUser user;
+        user.id = app->fetchone()->integer(0);
+        user.real_name = "Erika Muster";
+        user.role = role;
+        user.username = username;
+        app->current_user = user;
+        return user.id;
+    }
+
+    void insert_absence(std::int64_t user_id, const std::string& start, const std::string& end,
+                        const std::string& reason = "Urlaub",
+                        const std::string& calendar = "Büro") {
+        app->db_execute(
+            "INSERT INTO absences (user_id, start_date, end_date, reason, calendar, company_key) "
+            "VALUES ($1, $2, $3, $4, $5, $6)",
+            {user_id, start, end, reason, calendar, company});
+    }
+
+    // start, end, reason, calendar, company of the user's rows in insertion order.
+    std::vector<std::vector<std::string>> stored(std::int64_t user_id) {
+        app->db_execute(
+            "SELECT start_date, end_date, reason, calendar, company_key FROM absences "
+            "WHERE user_id = $1 ORDER BY id",
+            {user_id});
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& row : app->fetchall()) {
+            rows.push_back({row.text(0), row.text(1), row.text(2), row.text(3), row.text(4)});
+        }
+        return rows;
+    }
+
+    // The plain label showing `day` in a day grid.
+    std::string day_cell(const std::string& grid, int day) {
+        for (const auto& cell : ui->find_all("Label", grid)) {
+            if (ui->text(cell) == std::to_string(day)) return cell;
+        }
+        ADD_FAILURE() << "no day " << day << " in " << grid;
+        throw std::runtime_error("day cell not found");
+    }
+
+    // Button events reach only mapped windows, so pending geometry is settled first.
+    void click(const std::string& widget) {
+        ui->pump();
+        tk->call({"event", "generate", widget, "<Button-1>"});
+        ui->pump();
+    }
+
+    std::string background(const std::string& widget) { return tk->cget(widget, "-background"); }
+
+    std::vector<std::string> texts_of(const std::vector<std::vector<std::string>>& rows,
+                                      std::size_t column) {
+        std::vector<std::string> result;
+        for (const auto& row : rows) result.push_back(row.at(column));
+        return result;
+    }
+};
+
+}  // namespace merido::test

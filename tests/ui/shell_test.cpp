@@ -182,6 +182,7 @@ TEST_F(ShellTest, BrandImagesAreScaledToTheirFixedSizes) {
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(tk->cget(children[0], "-image"), app->brand_logo_tk->name());
 
+    app->clear_content();
     app->_add_earth_logo(app->content_frame);
     auto placed = tk->call({"place", "slaves", app->content_frame});
     ASSERT_FALSE(placed.empty());
@@ -205,6 +206,7 @@ TEST_F(ShellTest, DamagedEarthImageTakesBothImagesAway) {
     auto header = tk->create("ttk::frame", app->content_frame);
     app->_add_header_logo(header);
     EXPECT_EQ(ui->texts("TLabel", header), std::vector<std::string>{"Merido"});
+    app->clear_content();
     app->_add_earth_logo(app->content_frame);
     EXPECT_EQ(tk->call({"place", "slaves", app->content_frame}), "");
 }
@@ -273,6 +275,38 @@ TEST_F(ShellTest, TooltipOpensAtPointerAndClosesOnLeaveAndWithItsWidget) {
     tk->destroy(cell);
     EXPECT_TRUE(ui->toplevels().empty());
     EXPECT_LT(tk->live_callbacks(), before + 1);
+}
+
+}  // namespace
+}  // namespace merido::test
+
+namespace merido::test {
+namespace {
+
+TEST_F(ShellTest, RebuildingScreensLeaksNoCommandsOrVariables) {
+    start_app();
+    CurrentUser admin;
+    admin.id = 1;
+    admin.role = "admin";
+    admin.username = "leak";
+    auto cycle = [this, &admin] {
+        app->show_main_screen();
+        app->show_login();
+        app->show_registration();
+        app->current_user = admin;
+        app->show_admin_landing_page();
+        app->show_employee_landing_page();
+        app->show_absence_form();
+    };
+    cycle();
+    const auto commands = tk->live_callbacks();
+    const auto variables = tk->live_variables();
+    const auto widgets = ui->widgets(".").size();
+    for (int i = 0; i < 30; ++i) cycle();
+    EXPECT_EQ(tk->live_callbacks(), commands);
+    EXPECT_EQ(tk->live_variables(), variables);
+    EXPECT_EQ(ui->widgets(".").size(), widgets);
+    EXPECT_EQ(tk->call_list({"info", "commands", "::merido::*"}).size(), commands);
 }
 
 }  // namespace

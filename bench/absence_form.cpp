@@ -13,45 +13,13 @@
 #include "app/absence_manager.h"
 #include "core/dates.h"
 #include "screens/absences/home_office_series_dialog.h"
+#include "support/statement_counter.h"
 #include "support/test_db.h"
 #include "tk/scripted_dialogs.h"
 
 namespace {
 
-// Counts Parse messages, one per statement, that the connection sends while alive.
-class StatementCounter {
-public:
-    explicit StatementCounter(PGconn* conn) : conn_(conn) {
-        stream_ = open_memstream(&buffer_, &size_);
-        PQtrace(conn_, stream_);
-        PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
-    }
-    ~StatementCounter() {
-        PQuntrace(conn_);
-        std::fclose(stream_);
-        std::free(buffer_);
-    }
-    StatementCounter(const StatementCounter&) = delete;
-    StatementCounter& operator=(const StatementCounter&) = delete;
-    int count() {
-        std::fflush(stream_);
-        const std::string trace(buffer_, size_);
-        int statements = 0;
-        for (auto at = trace.find("\tParse\t"); at != std::string::npos;
-             at = trace.find("\tParse\t", at + 1)) {
-            const auto line = trace.rfind('\n', at);
-            if (trace.compare(line == std::string::npos ? 0 : line + 1, 2, "F\t") == 0)
-                ++statements;
-        }
-        return statements;
-    }
-
-private:
-    PGconn* conn_;
-    FILE* stream_ = nullptr;
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-};
+using merido::test::StatementCounter;
 
 struct Fixture {
     merido::tk::Interp root;

@@ -14,6 +14,7 @@
 
 #include "app/absence_manager.h"
 #include "core/password.h"
+#include "support/statement_counter.h"
 #include "support/test_db.h"
 #include "tk/scripted_dialogs.h"
 
@@ -32,20 +33,6 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Frontend messages that start a statement in libpq's trace: Parse (extended) or Query (simple).
-int statements_in(const std::string& trace) {
-    int count = 0;
-    std::size_t at = 0;
-    while ((at = trace.find("F\t", at)) != std::string::npos) {
-        const auto end = trace.find('\n', at);
-        const std::string line = trace.substr(at, end - at);
-        if (line.find("\tParse\t") != std::string::npos ||
-            line.find("\tQuery\t") != std::string::npos)
-            ++count;
-        at = end == std::string::npos ? trace.size() : end;
-    }
-    return count;
-}
 
 }  // namespace
 
@@ -97,20 +84,12 @@ int main() {
             root.call({app.username_entry, "insert", 0, role});
             root.call({app.password_entry, "insert", 0, kPassword});
             root.update();
-            char* buffer = nullptr;
-            size_t size = 0;
-            FILE* trace = open_memstream(&buffer, &size);
-            PGconn* conn = app.session().raw_connection();
-            PQtrace(conn, trace);
-            PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+            merido::test::StatementCounter counter(app.session().raw_connection());
             auto start = Clock::now();
             app.authenticate();
             root.update();  // the dashboard drawn
             total.push_back(ms_since(start));
-            PQuntrace(conn);
-            std::fclose(trace);
-            statements = statements_in(std::string(buffer, size));
-            free(buffer);
+            statements = counter.count();
         }
         const double step = median(total);
         std::printf(

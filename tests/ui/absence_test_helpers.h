@@ -11,44 +11,9 @@
 #include <vector>
 
 #include "support/app_fixture.h"
+#include "support/statement_counter.h"
 
 namespace merido::test {
-
-// Counts the statements the connection sends (one Parse message per db_execute) while alive.
-class StatementCounter {
-public:
-    explicit StatementCounter(PGconn* conn) : conn_(conn) {
-        stream_ = open_memstream(&buffer_, &size_);
-        PQtrace(conn_, stream_);
-        PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
-    }
-    ~StatementCounter() {
-        PQuntrace(conn_);
-        std::fclose(stream_);
-        std::free(buffer_);
-    }
-    StatementCounter(const StatementCounter&) = delete;
-    StatementCounter& operator=(const StatementCounter&) = delete;
-
-    int count() {
-        std::fflush(stream_);
-        const std::string trace(buffer_, size_);
-        int statements = 0;
-        for (std::size_t at = trace.find("F\t"); at != std::string::npos;
-             at = trace.find("\nF\t", at + 1)) {
-            const auto line_end = trace.find('\n', at + 1);
-            if (trace.substr(at, line_end - at).find("\tParse\t") != std::string::npos)
-                ++statements;
-        }
-        return statements;
-    }
-
-private:
-    PGconn* conn_;
-    FILE* stream_ = nullptr;
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-};
 
 class AbsenceTest : public AppTest {
 protected:

@@ -124,6 +124,9 @@ RgbaImage scale_lanczos(const RgbaImage& src, int width, int height) {
         src.pixels.size() != static_cast<std::size_t>(src.width) * src.height * 4) {
         throw std::invalid_argument("scale_lanczos: source image is empty or malformed");
     }
+    // The Lanczos kernel is 1 at zero and 0 at every other whole offset, so at the source's own
+    // size the result is the source itself; skipping the convolution saves start-up time.
+    if (src.width == width && src.height == height) return src;
 
     // Pixman filters premultiplied pixels, which keeps colours of transparent pixels from
     // bleeding into their opaque neighbours.

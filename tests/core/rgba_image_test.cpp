@@ -392,3 +392,17 @@ TEST(ScaleLanczos, RejectsBadSizesAndSources) {
 
 }  // namespace
 }  // namespace merido::tk
+
+namespace merido::tk {
+namespace {
+
+TEST(ScaleLanczos, OwnSizeGivesTheSourceBack) {
+    RgbaImage earth = load_png_rgba(std::string(MERIDO_SOURCE_DIR) + "/resources/earth.png");
+    RgbaImage same = scale_lanczos(earth, earth.width, earth.height);
+    EXPECT_EQ(same.width, earth.width);
+    EXPECT_EQ(same.height, earth.height);
+    EXPECT_EQ(same.pixels, earth.pixels);
+}
+
+}  // namespace
+}  // namespace merido::tk

@@ -98,6 +98,35 @@ TEST_F(DashboardTest, TheManagerAreaLineShowsTheLabelTheKeyOrADash) {
     }
 }
 
+TEST_F(DashboardTest, TheSharedButtonsOfEveryDashboardReachTheirScreens) {
+    const struct {
+        std::string role, absence_button;
+    } cases[] = {
+        {"employee", "Abwesenheit melden"},
+        {"manager", "Eigene Abwesenheit melden"},
+        {"admin", "Eigene Abwesenheit"},
+    };
+    start_app();
+    for (const auto& c : cases) {
+        app->current_user = CurrentUser{1, "E", c.role, std::nullopt, std::nullopt, "e"};
+        app->show_landing_page_for_role();
+        ui->invoke(ui->get("TButton", c.absence_button));
+        EXPECT_TRUE(showing_label("Abwesenheit erfassen")) << c.role;
+
+        app->show_landing_page_for_role();
+        ui->invoke(ui->get("TButton", "Passwort ändern"));
+        const auto windows = ui->toplevels();
+        ASSERT_EQ(windows.size(), 1u) << c.role;
+        EXPECT_EQ(tk->call({"wm", "title", windows[0]}), "Passwort ändern");
+        tk->destroy(windows[0]);
+
+        ui->invoke(ui->get("TButton", "Abmelden"));
+        EXPECT_FALSE(app->current_user.has_value()) << c.role;
+        EXPECT_TRUE(ui->find("TButton", "ANMELDEN").has_value()) << c.role;
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(DashboardTest, RebuildingDashboardsLeaksNoCallbacks) {
     start_app();
     app->current_user = CurrentUser{1, "E", "admin", std::nullopt, std::nullopt, "e"};
@@ -105,9 +134,28 @@ TEST_F(DashboardTest, RebuildingDashboardsLeaksNoCallbacks) {
     const auto callbacks = tk->live_callbacks();
     for (int i = 0; i < 20; ++i) {
         app->show_employee_landing_page();
+        app->show_manager_landing_page();
         app->show_admin_landing_page();
     }
     EXPECT_EQ(tk->live_callbacks(), callbacks);
+}
+
+TEST_F(DashboardTest, GoingRoundTheSignedOutScreensAndThePasswordDialogLeaksNothing) {
+    start_app();
+    app->show_main_screen();
+    const auto callbacks = tk->live_callbacks();
+    const auto variables = tk->live_variables();
+    for (int i = 0; i < 10; ++i) {
+        app->show_login();
+        app->show_registration();
+        app->current_user = CurrentUser{1, "E", "employee", std::nullopt, std::nullopt, "e"};
+        app->show_change_password_force_dialog();
+        app->user_change_password_dialog();
+        for (const auto& window : ui->toplevels()) tk->destroy(window);
+        app->show_main_screen();
+    }
+    EXPECT_EQ(tk->live_callbacks(), callbacks);
+    EXPECT_EQ(tk->live_variables(), variables);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "app/absence_manager.h"
-#include "core/vocabulary.h"
-#include "screens/accounts/dashboard_buttons.h"
+#include "screens/accounts/dashboard_common.h"
 
 namespace merido {
 
@@ -16,9 +15,6 @@ void AbsenceManager::show_admin_landing_page() {
         root.create("ttk::label", centre, {"-text", "Admin Dashboard", "-font", font(24, true)});
     root.pack(title, {"-pady", 20});
 
-    const std::string office(core::CALENDAR_OFFICE);
-    const std::string workshop(core::CALENDAR_WORKSHOP);
-    const std::string all(core::CALENDAR_ALL);
     auto groups = root.create("ttk::frame", centre);
     root.pack(groups);
     auto admin = accounts::add_button_group(
@@ -33,21 +29,11 @@ void AbsenceManager::show_admin_landing_page() {
     // Unlike the other dashboards, the calendar buttons here carry no parentheses.
     auto own = accounts::add_button_group(
         root, groups, "Eigene Verwaltung",
-        {
-            {"Eigene Abwesenheit", "", [this] { show_absence_form(); }},
-            {"Kalender Büro", "", [this, office] { show_calendar("month", office); }},
-            {"Kalender Werkstatt", "", [this, workshop] { show_calendar("month", workshop); }},
-            {"Kalender (Alle) - Listenansicht", "", [this, all] { show_calendar("list", all); }},
-            {"Passwort ändern", "Secondary.TButton", [this] { user_change_password_dialog(); }},
-        });
+        accounts::own_buttons(*this, {"Eigene Abwesenheit", "Kalender Büro", "Kalender Werkstatt"},
+                              ""));
     root.pack(own, {"-side", "left", "-anchor", "n"});
 
-    auto separator = root.create("ttk::separator", centre, {"-orient", "horizontal"});
-    root.pack(separator, {"-fill", "x", "-pady", 20});
-    auto sign_out = root.create("ttk::button", centre,
-                                {"-text", "Abmelden", "-style", "Secondary.TButton", "-command",
-                                 root.command(centre, [this] { show_main_screen(); })});
-    root.pack(sign_out);
+    root.pack(accounts::add_sign_out(*this, centre, 20));
 
     _add_earth_logo(content_frame);
 }

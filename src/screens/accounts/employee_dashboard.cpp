@@ -1,6 +1,5 @@
 #include "app/absence_manager.h"
-#include "core/vocabulary.h"
-#include "screens/accounts/dashboard_buttons.h"
+#include "screens/accounts/dashboard_common.h"
 
 namespace merido {
 
@@ -18,28 +17,15 @@ void AbsenceManager::show_employee_landing_page() {
         root.create("ttk::label", frame, {"-text", "Hallo, " + name, "-font", font(24, true)});
     root.pack(greeting, {"-pady", 20});
 
-    const std::string office(core::CALENDAR_OFFICE);
-    const std::string workshop(core::CALENDAR_WORKSHOP);
-    const std::string all(core::CALENDAR_ALL);
     accounts::add_button_column(
         root, frame,
-        {
-            {"Abwesenheit melden", "Dashboard.TButton", [this] { show_absence_form(); }},
-            {"Kalender (Büro)", "Dashboard.TButton",
-             [this, office] { show_calendar("month", office); }},
-            {"Kalender (Werkstatt)", "Dashboard.TButton",
-             [this, workshop] { show_calendar("month", workshop); }},
-            {"Kalender (Alle) - Listenansicht", "Dashboard.TButton",
-             [this, all] { show_calendar("list", all); }},
-            {"Passwort ändern", "Secondary.TButton", [this] { user_change_password_dialog(); }},
-        },
+        accounts::own_buttons(*this,
+                              {"Abwesenheit melden", "Kalender (Büro)", "Kalender (Werkstatt)"},
+                              "Dashboard.TButton"),
         35, 10);
 
-    auto separator = root.create("ttk::separator", frame, {"-orient", "horizontal"});
-    root.pack(separator, {"-fill", "x", "-pady", 40});
-    auto sign_out = root.create("ttk::button", frame,
-                                {"-text", "Abmelden", "-style", "Secondary.TButton", "-width", 20,
-                                 "-command", root.command(frame, [this] { show_main_screen(); })});
+    auto sign_out = accounts::add_sign_out(*this, frame, 40);
+    root.configure(sign_out, {"-width", 20});
     root.pack(sign_out, {"-side", "bottom", "-pady", 10});
 
     _add_earth_logo(content_frame);

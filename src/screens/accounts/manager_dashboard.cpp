@@ -1,6 +1,5 @@
 #include "app/absence_manager.h"
-#include "core/vocabulary.h"
-#include "screens/accounts/dashboard_buttons.h"
+#include "screens/accounts/dashboard_common.h"
 
 namespace merido {
 
@@ -21,9 +20,6 @@ void AbsenceManager::show_manager_landing_page() {
                              "-foreground", "#3498db"});
     root.pack(area, {"-pady", "0 20"});
 
-    const std::string office(core::CALENDAR_OFFICE);
-    const std::string workshop(core::CALENDAR_WORKSHOP);
-    const std::string all(core::CALENDAR_ALL);
     auto groups = root.create("ttk::frame", centre);
     root.pack(groups);
     auto staff = accounts::add_button_group(
@@ -36,21 +32,11 @@ void AbsenceManager::show_manager_landing_page() {
     root.pack(staff, {"-side", "left", "-anchor", "n", "-padx", "0 20"});
     auto own = accounts::add_button_group(
         root, groups, "Eigene Verwaltung",
-        {
-            {"Eigene Abwesenheit melden", "", [this] { show_absence_form(); }},
-            {"Kalender (Büro)", "", [this, office] { show_calendar("month", office); }},
-            {"Kalender (Werkstatt)", "", [this, workshop] { show_calendar("month", workshop); }},
-            {"Kalender (Alle) - Listenansicht", "", [this, all] { show_calendar("list", all); }},
-            {"Passwort ändern", "Secondary.TButton", [this] { user_change_password_dialog(); }},
-        });
+        accounts::own_buttons(
+            *this, {"Eigene Abwesenheit melden", "Kalender (Büro)", "Kalender (Werkstatt)"}, ""));
     root.pack(own, {"-side", "left", "-anchor", "n"});
 
-    auto separator = root.create("ttk::separator", centre, {"-orient", "horizontal"});
-    root.pack(separator, {"-fill", "x", "-pady", 20});
-    auto sign_out = root.create("ttk::button", centre,
-                                {"-text", "Abmelden", "-style", "Secondary.TButton", "-command",
-                                 root.command(centre, [this] { show_main_screen(); })});
-    root.pack(sign_out);
+    root.pack(accounts::add_sign_out(*this, centre, 20));
 
     _add_earth_logo(content_frame);
 }

@@ -14,7 +14,7 @@ namespace {
 tk::Obj tcl_list(const std::vector<std::string>& items) {
     tk::Obj list(Tcl_NewListObj(0, nullptr));
     for (const auto& item : items)
-        Tcl_ListObjAppendElement(nullptr, list.get(), Tcl_DuplicateObj(tk::to_tcl(item).get()));
+        Tcl_ListObjAppendElement(nullptr, list.get(), tk::to_tcl(item).get());
     return list;
 }
 

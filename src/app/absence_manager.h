@@ -13,6 +13,7 @@
 
 #include "app/deployment.h"
 #include "app/fonts.h"
+#include "core/vocabulary.h"
 #include "db/session.h"
 #include "tk/dialogs.h"
 #include "tk/interp.h"
@@ -47,10 +48,12 @@ struct AppEnvironment {
 
 class AbsenceManager {
 public:
-    static constexpr int ROW_HEIGHT = 45;
-    static constexpr int HEADER_HEIGHT = 45;
-    static constexpr int COL_WIDTH = 55;
-    static constexpr int NAME_COL_WIDTH = 250;
+    static constexpr const auto& GERMAN_MONTHS = core::GERMAN_MONTHS;
+    static constexpr const auto& GERMAN_DAYS_SHORT = core::GERMAN_DAYS_SHORT;
+    static constexpr int ROW_HEIGHT = core::ROW_HEIGHT;
+    static constexpr int HEADER_HEIGHT = core::HEADER_HEIGHT;
+    static constexpr int COL_WIDTH = core::COL_WIDTH;
+    static constexpr int NAME_COL_WIDTH = core::NAME_COL_WIDTH;
 
     // Runs the start-up sequence; returns with the first screen showing and the timer armed.
     AbsenceManager(tk::Interp& root, AppEnvironment env);
@@ -143,8 +146,6 @@ public:
     // Month shown in the series dialogs' grids; open dialogs share it.
     int ho_cal_year = 0;
     unsigned ho_cal_month = 1;
-    // Command behind every sortable heading: tree, column, "1" for descending.
-    std::string tree_sort_command;
 
     // Calendars.
     void show_calendar(const std::string& view, const std::string& calendar_type);
@@ -211,6 +212,8 @@ private:
     bool quit_requested_ = false;
     std::unique_ptr<tk::Photo> window_icon_;
     std::string start_menu_;
+    // The pending refresh tick; cancelled with the object so it never fires on a dead one.
+    std::string refresh_timer_;
 };
 
 }  // namespace merido

@@ -274,18 +274,23 @@ TEST_F(AbsenceFormTest, FiveHundredEntriesAreListedWithOneStatement) {
     EXPECT_LT(elapsed, std::chrono::milliseconds(500));
 }
 
-TEST_F(AbsenceFormTest, RebuildingTheScreenLeaksNoCallbacksOrVariables) {
-    const auto id = open_as("manager");
+TEST_F(AbsenceFormTest, RebuildingOrLeavingTheScreenLeaksNoCallbacksOrVariables) {
+    start_app();
+    const auto id = sign_in_as("manager");
     insert_absence(id, "01.03.2025", "01.03.2025");
-    app->show_absence_form();
+    app->show_landing_page_for_role();
+    // Every callback of the screen, the sort command of its table included, goes with it.
     const auto callbacks = tk->live_callbacks();
+    app->show_absence_form();
+    // The target calendar is one variable for the whole run.
     const auto variables = tk->live_variables();
     for (int i = 0; i < 10; ++i) {
         app->show_absence_form();
         click(day_cell(app->interactive_grid, 10));
         click_heading("reason");
+        app->sort_treeview_column(app->my_abs_tree, "start", false);
     }
-    app->show_absence_form();
+    app->show_landing_page_for_role();
     EXPECT_EQ(tk->live_callbacks(), callbacks);
     EXPECT_EQ(tk->live_variables(), variables);
 }

@@ -8,26 +8,28 @@
 namespace merido {
 namespace {
 
-// The heading runs one command shared by every table of the run and passes which table, which
-// column and which direction; nothing accumulates as headings are clicked.
-void set_heading_action(AbsenceManager& app, const std::string& tree, const std::string& column,
-                        bool descending) {
-    if (app.tree_sort_command.empty()) {
-        app.tree_sort_command = app.root.command(".", [&app](const tk::CallbackArgs& args) {
-            if (args.size() != 3) throw std::invalid_argument("tree, column and direction");
-            app.sort_treeview_column(args[0], args[1], args[2] == "1");
-        });
-    }
-    app.root.call(
-        {tree, "heading", column, "-command",
-         absences::tcl_list({app.tree_sort_command, tree, column, descending ? "1" : "0"})});
+// A heading's action: the table's own sort command, the column and "1" for descending.
+void set_heading_action(tk::Interp& tk, const std::string& tree, const std::string& command,
+                        const std::string& column, bool descending) {
+    tk.call({tree, "heading", column, "-command",
+             absences::tcl_list({command, column, descending ? "1" : "0"})});
+}
+
+// The table's sort command. Owned by the table, so it goes when the screen is cleared; the
+// headings pass only the column and the direction, so clicking them creates nothing new.
+std::string create_sort_command(AbsenceManager& app, const std::string& tree) {
+    return app.root.command(tree, [&app, tree](const tk::CallbackArgs& args) {
+        if (args.size() != 2) throw std::invalid_argument("column and direction");
+        app.sort_treeview_column(tree, args[0], args[1] == "1");
+    });
 }
 
 }  // namespace
 
 void AbsenceManager::make_columns_sortable(const std::string& tree,
                                            const std::vector<std::string>& columns) {
-    for (const auto& column : columns) set_heading_action(*this, tree, column, false);
+    const auto command = create_sort_command(*this, tree);
+    for (const auto& column : columns) set_heading_action(root, tree, command, column, false);
 }
 
 void AbsenceManager::sort_treeview_column(const std::string& tree, const std::string& column,
@@ -40,7 +42,11 @@ void AbsenceManager::sort_treeview_column(const std::string& tree, const std::st
     for (std::size_t position = 0; position < order.size(); ++position) {
         root.call({tree, "move", items[order[position]], "", static_cast<int>(position)});
     }
-    set_heading_action(*this, tree, column, !descending);
+    // The direction lives in the heading's action; a heading that was never made sortable gets
+    // the table's command now.
+    const auto action = root.call_list({tree, "heading", column, "-command"});
+    const auto command = action.size() == 3 ? action[0] : create_sort_command(*this, tree);
+    set_heading_action(root, tree, command, column, !descending);
 }
 
 }  // namespace merido

@@ -185,6 +185,7 @@ TEST_F(AbsenceSeriesTest, SaveSkipsDaysWithAnAbsenceStartingAndCountsOnlyNewRows
     const auto id = open_dialog("manager");
     insert_absence(id, "05.03.2025", "05.03.2025", "Urlaub");       // starts on a day: skipped
     insert_absence(id, "10.03.2025", "13.03.2025", "Fortbildung");  // covers 12.03: still saved
+    insert_absence(id, "19.3.2025", "20.3.2025", "Urlaub");         // typed start: same day
     tk->set_var(app->cal_var, "Werkstatt");
     series("01.03.2025", "31.03.2025", {"Mi"});
     StatementCounter counter(app->session().raw_connection());
@@ -195,19 +196,19 @@ TEST_F(AbsenceSeriesTest, SaveSkipsDaysWithAnAbsenceStartingAndCountsOnlyNewRows
     EXPECT_EQ(dialogs.shown[0].text, "4 Termine als Homeoffice speichern?");
     EXPECT_EQ(dialogs.shown[1].kind, "info");
     EXPECT_EQ(dialogs.shown[1].title, "Erfolg");
-    EXPECT_EQ(dialogs.shown[1].text, "3 Termine eingetragen.");
+    EXPECT_EQ(dialogs.shown[1].text, "2 Termine eingetragen.");
     // The insert, then the reload of the own list that is showing.
     EXPECT_EQ(counter.count(), 2);
     const auto rows = stored(id);
     ASSERT_EQ(rows.size(), 5u);
-    for (std::size_t i = 2; i < rows.size(); ++i) {
+    for (std::size_t i = 3; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i][0], rows[i][1]);
         EXPECT_EQ(rows[i][2], "Homeoffice");
         EXPECT_EQ(rows[i][3], "Werkstatt");
         EXPECT_EQ(rows[i][4], company);
     }
-    EXPECT_EQ(texts_of(rows, 0), (std::vector<std::string>{"05.03.2025", "10.03.2025", "12.03.2025",
-                                                           "19.03.2025", "26.03.2025"}));
+    EXPECT_EQ(texts_of(rows, 0), (std::vector<std::string>{"05.03.2025", "10.03.2025", "19.3.2025",
+                                                           "12.03.2025", "26.03.2025"}));
     EXPECT_FALSE(tk->exists(dialog));
     EXPECT_EQ(ui->table_rows(app->my_abs_tree).size(), 5u);
 }

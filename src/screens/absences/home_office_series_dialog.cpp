@@ -18,12 +18,13 @@ constexpr int kHeight = 600;
 
 // Stores each collected day once and leaves out days on which the user already has an
 // absence starting; one statement, so a failure stores nothing and saving again is safe.
+// Starts are compared as dates: a typed start such as 5.3.2025 is the same day as 05.03.2025.
 constexpr const char* kInsertDays =
     "INSERT INTO absences (user_id, start_date, end_date, reason, calendar, company_key) "
     "SELECT $1::integer, d, d, $2::text, $3::text, $4::text "
     "FROM unnest($5::text[]) AS d "
     "WHERE NOT EXISTS (SELECT 1 FROM absences a WHERE a.user_id = $1::integer "
-    "AND a.start_date = d)";
+    "AND to_date(a.start_date, 'DD.MM.YYYY') = to_date(d, 'DD.MM.YYYY'))";
 
 }  // namespace
 

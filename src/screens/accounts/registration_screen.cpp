@@ -41,28 +41,26 @@ void AbsenceManager::show_registration() {
 
     auto grid = root.create("ttk::frame", form);
     root.pack(grid);
-    auto add_row = [&](int row, const char* label_text, const std::string& field) {
+    // Label first, then its field, so the form reads (and is built) row by row.
+    auto add_row = [&](int row, const char* label_text, std::string_view kind,
+                       std::initializer_list<tk::Arg> options) {
         auto label = root.create("ttk::label", grid, {"-text", label_text});
         root.grid(label, {"-row", row, "-column", 0, "-sticky", "w", "-pady", 5});
+        auto field = root.create(kind, grid, options);
         root.grid(field, {"-row", row, "-column", 1, "-pady", 5});
+        return field;
     };
-    reg_realname = root.create("ttk::entry", grid, {"-width", 30});
-    add_row(0, "Voller Name:", reg_realname);
-    reg_user = root.create("ttk::entry", grid, {"-width", 30});
-    add_row(1, "Benutzername:", reg_user);
-    reg_pw = root.create("ttk::entry", grid, {"-width", 30, "-show", "*"});
-    add_row(2, "Passwort:", reg_pw);
-    reg_pw_confirm = root.create("ttk::entry", grid, {"-width", 30, "-show", "*"});
-    add_row(3, "Wiederholen:", reg_pw_confirm);
+    reg_realname = add_row(0, "Voller Name:", "ttk::entry", {"-width", 30});
+    reg_user = add_row(1, "Benutzername:", "ttk::entry", {"-width", 30});
+    reg_pw = add_row(2, "Passwort:", "ttk::entry", {"-width", 30, "-show", "*"});
+    reg_pw_confirm = add_row(3, "Wiederholen:", "ttk::entry", {"-width", 30, "-show", "*"});
 
     db_execute("SELECT name FROM departments WHERE company_key = $1 ORDER BY name", {company_key});
     std::vector<std::string> departments;
     for (const auto& row : fetchall()) departments.push_back(row.text(0));
-    reg_dept = root.create("ttk::combobox", grid,
-                           {"-state", "readonly", "-width", 28, "-values", tcl_list(departments)});
-    add_row(4, "Abteilung:", reg_dept);
-    reg_mgr_key = root.create("ttk::entry", grid, {"-width", 30});
-    add_row(5, "Manager Key (Opt.):", reg_mgr_key);
+    reg_dept = add_row(4, "Abteilung:", "ttk::combobox",
+                       {"-state", "readonly", "-width", 28, "-values", tcl_list(departments)});
+    reg_mgr_key = add_row(5, "Manager Key (Opt.):", "ttk::entry", {"-width", 30});
 
     auto submit = root.create("ttk::button", form,
                               {"-text", "Registrieren", "-style", "Big.TButton", "-command",

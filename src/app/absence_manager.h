@@ -13,7 +13,6 @@
 
 #include "app/deployment.h"
 #include "app/fonts.h"
-#include "core/vocabulary.h"
 #include "db/session.h"
 #include "tk/dialogs.h"
 #include "tk/interp.h"
@@ -48,12 +47,10 @@ struct AppEnvironment {
 
 class AbsenceManager {
 public:
-    static constexpr const auto& GERMAN_MONTHS = core::GERMAN_MONTHS;
-    static constexpr const auto& GERMAN_DAYS_SHORT = core::GERMAN_DAYS_SHORT;
-    static constexpr int ROW_HEIGHT = core::ROW_HEIGHT;
-    static constexpr int HEADER_HEIGHT = core::HEADER_HEIGHT;
-    static constexpr int COL_WIDTH = core::COL_WIDTH;
-    static constexpr int NAME_COL_WIDTH = core::NAME_COL_WIDTH;
+    static constexpr int ROW_HEIGHT = 45;
+    static constexpr int HEADER_HEIGHT = 45;
+    static constexpr int COL_WIDTH = 55;
+    static constexpr int NAME_COL_WIDTH = 250;
 
     // Runs the start-up sequence; returns with the first screen showing and the timer armed.
     AbsenceManager(tk::Interp& root, AppEnvironment env);
@@ -212,8 +209,6 @@ private:
     bool quit_requested_ = false;
     std::unique_ptr<tk::Photo> window_icon_;
     std::string start_menu_;
-    // The pending refresh tick; cancelled with the object so it never fires on a dead one.
-    std::string refresh_timer_;
 };
 
 }  // namespace merido

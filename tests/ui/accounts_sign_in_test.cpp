@@ -4,6 +4,7 @@
 #include "accounts_fixture.h"
 #include "db/schema.h"
 #include "settings/config_manager.h"
+#include "support/statement_counter.h"
 
 namespace merido::test {
 namespace {
@@ -153,6 +154,28 @@ TEST_F(SignInTest, SignInFillsTheSessionReadsTheFilterAndRoutesByRole) {
         EXPECT_EQ(app->current_user->manager_key, "MK-1");
         EXPECT_EQ(app->cal_filter_dept, n % 2 == 0 ? "Lager" : "Alle Abteilungen");
         EXPECT_EQ(tk->call({"bind", ".", "<Return>"}), "");
+    }
+}
+
+TEST_F(SignInTest, SigningInUpToTheDrawnDashboardTakesAtMostTwoStatements) {
+    start_app();
+    app->db_execute("INSERT INTO manager_keys (key, label, company_key) VALUES ($1, $2, $3)",
+                    {std::string("MK-1"), std::string("Nord"), company});
+    for (const char* role : {"admin", "manager", "employee"}) {
+        add_user({.username = role, .role = std::string(role), .manager_key = std::string("MK-1")});
+        app->show_login();
+        ui->type(app->username_entry, role);
+        ui->type(app->password_entry, kPassword);
+        int statements = 0;
+        {
+            StatementCounter counter(app->session().raw_connection());
+            ui->invoke(ui->get("TButton", "Einloggen"));
+            statements = counter.count();
+        }
+        ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text;
+        ASSERT_TRUE(app->current_user.has_value()) << role;
+        EXPECT_GE(statements, 1) << role;  // the counter sees the user lookup
+        EXPECT_LE(statements, 2) << role;
     }
 }
 

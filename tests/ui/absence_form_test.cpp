@@ -5,6 +5,7 @@
 
 #include "absence_test_helpers.h"
 #include "core/dates.h"
+#include "core/table_sort.h"
 
 namespace merido::test {
 namespace {
@@ -140,6 +141,28 @@ TEST_F(AbsenceFormTest, UnreadableDatesSaveNothingAndKeepTheFieldText) {
     EXPECT_TRUE(stored(id).empty());
 }
 
+TEST_F(AbsenceFormTest, ARefusedInsertIsReportedAndKeepsFieldsAndPicker) {
+    const auto id = open_as("employee");
+    app->interactive_view_year = 2025;
+    app->interactive_view_month = 3;
+    app->render_interactive_calendar();
+    click(day_cell(app->interactive_grid, 5));
+    click(day_cell(app->interactive_grid, 7));
+    {
+        const RefusedStart refused(*app, company, "05.03.2025");
+        ui->invoke(ui->get("TButton", "Speichern", app->content_frame));
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "error");
+    EXPECT_EQ(dialogs.shown[0].title, "Fehler");
+    EXPECT_EQ(dialogs.shown[0].text.rfind("Ungültige Eingabe oder DB-Fehler: ", 0), 0u);
+    EXPECT_NE(dialogs.shown[0].text.find("Tag abgelehnt"), std::string::npos);
+    EXPECT_TRUE(stored(id).empty());
+    EXPECT_EQ(ui->entry_value(app->s_e), "05.03.2025");
+    EXPECT_EQ(ui->entry_value(app->e_e), "07.03.2025");
+    EXPECT_TRUE(app->interactive_end_date.has_value());
+}
+
 TEST_F(AbsenceFormTest, StartAfterEndIsRefusedAndTheSameDayIsOneDay) {
     const auto id = open_as("employee");
     save("06.03.2025", "05.03.2025");
@@ -237,6 +260,28 @@ TEST_F(AbsenceFormTest, HeadingsSortByDateOrTextAndRememberTheDirection) {
     click_heading("reason");
     EXPECT_EQ(texts_of(listed(), 3),
               (std::vector<std::string>{"Urlaub", "Krankheit", "Dienstreise"}));
+}
+
+// Later screens sort their own tables with the same operation.
+TEST_F(AbsenceFormTest, SortingAnyTableGivesItsHeadingTheOppositeDirection) {
+    start_app();
+    const auto tree = tk->create("ttk::treeview", app->content_frame,
+                                 {"-columns", "name", "-show", "headings"});
+    const char* names[] = {"b", "C", "a", "B"};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        tk->call({tree, "insert", "", "end", "-id", core::load_order_row_id(i), "-values",
+                  names[i]});
+    auto column = [&] {
+        std::vector<std::string> texts;
+        for (const auto& row : ui->table_rows(tree)) texts.push_back(row.at(0));
+        return texts;
+    };
+    app->sort_treeview_column(tree, "name", false);
+    EXPECT_EQ(column(), (std::vector<std::string>{"B", "C", "a", "b"}));
+    tk->call_obj({"uplevel", "#0", tk->call({tree, "heading", "name", "-command"})});
+    EXPECT_EQ(column(), (std::vector<std::string>{"b", "a", "C", "B"}));
+    tk->call_obj({"uplevel", "#0", tk->call({tree, "heading", "name", "-command"})});
+    EXPECT_EQ(column(), (std::vector<std::string>{"B", "C", "a", "b"}));
 }
 
 TEST_F(AbsenceFormTest, BackButtonShowsTheDashboardOfTheRole) {

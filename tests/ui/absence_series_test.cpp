@@ -227,28 +227,8 @@ TEST_F(AbsenceSeriesTest, AnsweringNoOrHavingNoDaysSavesNothingAndKeepsTheDialog
 TEST_F(AbsenceSeriesTest, AFailedSaveStoresNothingAndSavingAgainStoresEveryDay) {
     const auto id = open_dialog();
     series("03.03.2025", "07.03.2025", {"Mo", "Di", "Mi", "Do", "Fr"});
-    // The server refuses the fourth day of this company only.
-    const std::string function = "fail_" + company;
-    app->db_execute("CREATE FUNCTION " + function +
-                    "() RETURNS trigger LANGUAGE plpgsql AS "
-                    "$f$ BEGIN RAISE EXCEPTION 'Tag abgelehnt'; END $f$");
-    app->db_execute("CREATE TRIGGER " + function +
-                    " BEFORE INSERT ON absences FOR EACH ROW WHEN "
-                    "(NEW.company_key = '" +
-                    company +
-                    "' AND NEW.start_date = '06.03.2025') "
-                    "EXECUTE FUNCTION " +
-                    function + "()");
-    struct DropTrigger {
-        AbsenceManager& app;
-        std::string name;
-        ~DropTrigger() {
-            app.db_execute("DROP TRIGGER IF EXISTS " + name + " ON absences");
-            app.db_execute("DROP FUNCTION IF EXISTS " + name + "()");
-        }
-    };
     {
-        DropTrigger drop{*app, function};
+        const RefusedStart refused(*app, company, "06.03.2025");  // the fourth day
         save_all(true);
         ASSERT_EQ(dialogs.shown.size(), 2u);
         EXPECT_EQ(dialogs.shown[1].kind, "error");

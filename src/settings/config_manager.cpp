@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 namespace merido {
 
@@ -23,27 +24,49 @@ std::filesystem::path home_dir() {
     return std::filesystem::current_path();
 }
 
+// A file descriptor closed when it goes out of scope.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd& operator=(UniqueFd&&) = delete;
+
+    int get() const { return fd_; }
+    // Closes now: false (with errno) when the kernel reports a failed write at close.
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void throw_save_error(int error) {
+    throw std::runtime_error("Einstellungen nicht speicherbar: " +
+                             std::string(std::strerror(error)));
+}
+
 // The whole file, or false with errno's reason (ENOENT when there is no file).
 bool read_file(const std::filesystem::path& file, std::string& text, int& error) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
         error = errno;
         return false;
     }
     char buffer[8192];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0) return true;
         if (n < 0) {
             if (errno == EINTR) continue;
             error = errno;
-            ::close(fd);
             return false;
         }
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return true;
 }
 
 }  // namespace
@@ -107,41 +130,27 @@ void ConfigManager::_save() {
     // file whole; owner-only, since it tells who signs in on this machine.
     const std::string data = config_.serialize();
     const std::filesystem::path temp = config_file_.string() + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        throw std::runtime_error("Einstellungen nicht speicherbar: " +
-                                 std::string(std::strerror(errno)));
-    // A temporary file left over from an earlier crash keeps its old mode through O_CREAT.
-    if (::fchmod(fd, 0600) != 0) {
-        int err = errno;
-        ::close(fd);
+    auto fail = [&temp](int error) {
         ::unlink(temp.c_str());
-        throw std::runtime_error("Einstellungen nicht speicherbar: " +
-                                 std::string(std::strerror(err)));
-    }
+        throw_save_error(error);
+    };
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.get() < 0) throw_save_error(errno);
+    // A temporary file left over from an earlier crash keeps its old mode through O_CREAT.
+    if (::fchmod(fd.get(), 0600) != 0) fail(errno);
     const char* p = data.data();
     std::size_t left = data.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        ssize_t n = ::write(fd.get(), p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            throw std::runtime_error("Einstellungen nicht speicherbar: " +
-                                     std::string(std::strerror(err)));
+            fail(errno);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    int synced = ::fsync(fd);
-    int sync_err = errno;
-    if (::close(fd) != 0 || synced != 0) {
-        int err = synced != 0 ? sync_err : errno;
-        ::unlink(temp.c_str());
-        throw std::runtime_error("Einstellungen nicht speicherbar: " +
-                                 std::string(std::strerror(err)));
-    }
+    if (::fsync(fd.get()) != 0) fail(errno);
+    if (!fd.close()) fail(errno);
     if (unusable_file_) {
         // The settings started empty because this file could not be used; keep it for whoever
         // wants to look at it instead of overwriting it.
@@ -149,12 +158,7 @@ void ConfigManager::_save() {
         if (::rename(config_file_.c_str(), kept.c_str()) == 0 || errno == ENOENT)
             unusable_file_ = false;
     }
-    if (::rename(temp.c_str(), config_file_.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        throw std::runtime_error("Einstellungen nicht speicherbar: " +
-                                 std::string(std::strerror(err)));
-    }
+    if (::rename(temp.c_str(), config_file_.c_str()) != 0) fail(errno);
 }
 
 }  // namespace merido

@@ -265,12 +265,12 @@ TEST_F(AbsenceFormTest, HeadingsSortByDateOrTextAndRememberTheDirection) {
 // Later screens sort their own tables with the same operation.
 TEST_F(AbsenceFormTest, SortingAnyTableGivesItsHeadingTheOppositeDirection) {
     start_app();
-    const auto tree = tk->create("ttk::treeview", app->content_frame,
-                                 {"-columns", "name", "-show", "headings"});
+    const auto tree =
+        tk->create("ttk::treeview", app->content_frame, {"-columns", "name", "-show", "headings"});
     const char* names[] = {"b", "C", "a", "B"};
     for (std::size_t i = 0; i < std::size(names); ++i)
-        tk->call({tree, "insert", "", "end", "-id", core::load_order_row_id(i), "-values",
-                  names[i]});
+        tk->call(
+            {tree, "insert", "", "end", "-id", core::load_order_row_id(i), "-values", names[i]});
     auto column = [&] {
         std::vector<std::string> texts;
         for (const auto& row : ui->table_rows(tree)) texts.push_back(row.at(0));

@@ -41,10 +41,11 @@ std::shared_ptr<HomeOfficeSeriesDialog> HomeOfficeSeriesDialog::open(AbsenceMana
 
 std::string HomeOfficeSeriesDialog::button(const std::string& parent, const std::string& text,
                                            const char* style,
-                                           void (HomeOfficeSeriesDialog::*action)()) {
+                                           std::function<void(HomeOfficeSeriesDialog&)> action) {
     const auto path = tk_.create("ttk::button", parent, {"-text", text, "-style", style});
-    auto self = shared_from_this();
-    tk_.configure(path, {"-command", tk_.command(path, [self, action] { ((*self).*action)(); })});
+    tk_.configure(
+        path,
+        {"-command", tk_.command(path, [self = shared_from_this(), action] { action(*self); })});
     return path;
 }
 
@@ -136,16 +137,12 @@ void HomeOfficeSeriesDialog::build_days_pane(const std::string& pane) {
     tk_.pack(heading, {"-anchor", "w", "-pady", "0 10"});
     const auto nav = tk_.create("ttk::frame", pane);
     tk_.pack(nav, {"-fill", "x"});
-    auto self = shared_from_this();
-    const auto back = tk_.create("ttk::button", nav, {"-text", "<", "-style", "Small.TButton"});
-    tk_.configure(back, {"-command", tk_.command(back, [self] { self->change_ho_month(-1); })});
-    tk_.pack(back, {"-side", "left"});
+    tk_.pack(button(nav, "<", "Small.TButton", [](auto& dialog) { dialog.change_ho_month(-1); }),
+             {"-side", "left"});
     month_label_ = tk_.create("ttk::label", nav, {"-width", 15, "-anchor", "center"});
     tk_.pack(month_label_, {"-side", "left"});
-    const auto forward = tk_.create("ttk::button", nav, {"-text", ">", "-style", "Small.TButton"});
-    tk_.configure(forward,
-                  {"-command", tk_.command(forward, [self] { self->change_ho_month(1); })});
-    tk_.pack(forward, {"-side", "left"});
+    tk_.pack(button(nav, ">", "Small.TButton", [](auto& dialog) { dialog.change_ho_month(1); }),
+             {"-side", "left"});
     grid_ = tk_.create("ttk::frame", pane);
     tk_.pack(grid_, {"-fill", "x", "-pady", 10});
 }

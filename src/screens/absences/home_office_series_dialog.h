@@ -3,6 +3,7 @@
 // them for the signed-in user in one statement. Each window keeps its own days.
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,6 @@ public:
     void clear_selection();
     void save_all();
 
-    const std::string& window() const { return window_; }
-
 private:
     explicit HomeOfficeSeriesDialog(AbsenceManager& app);
     void build();
@@ -38,7 +37,7 @@ private:
     void build_days_pane(const std::string& pane);
     // A button whose command keeps this dialog alive for as long as the button exists.
     std::string button(const std::string& parent, const std::string& text, const char* style,
-                       void (HomeOfficeSeriesDialog::*action)());
+                       std::function<void(HomeOfficeSeriesDialog&)> action);
 
     AbsenceManager& app_;
     tk::Interp& tk_;

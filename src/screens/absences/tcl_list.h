@@ -1,7 +1,6 @@
 #pragma once
 // A Tcl list object from separate elements, so widget options that take a command prefix or a
 // list of values never go through script text.
-#include <initializer_list>
 #include <string>
 #include <vector>
 

@@ -147,12 +147,13 @@ void Interp::release(const std::string& owner) {
 
 int Interp::dispatch(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     auto* closure = static_cast<Closure*>(data);
-    CallbackArgs args;
-    args.reserve(static_cast<std::size_t>(objc > 0 ? objc - 1 : 0));
-    for (int i = 1; i < objc; ++i) args.push_back(from_tcl(objv[i]));
     int status = TCL_OK;
     ++closure->active;
+    // Nothing may unwind into Tcl's C frames, not even a failed allocation of the arguments.
     try {
+        CallbackArgs args;
+        args.reserve(static_cast<std::size_t>(objc > 0 ? objc - 1 : 0));
+        for (int i = 1; i < objc; ++i) args.push_back(from_tcl(objv[i]));
         closure->fn(args);
     } catch (const std::exception& e) {
         Tcl_SetObjResult(interp, Tcl_DuplicateObj(to_tcl(e.what()).get()));
@@ -210,7 +211,8 @@ std::string Interp::variable(const std::string& owner, std::string_view initial)
 }
 
 std::string Interp::get_var(const std::string& name) {
-    Tcl_Obj* value = Tcl_GetVar2Ex(interp_, name.c_str(), nullptr, TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
+    Tcl_Obj* value =
+        Tcl_GetVar2Ex(interp_, name.c_str(), nullptr, TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
     if (!value) throw_error();
     return from_tcl(value);
 }
@@ -295,7 +297,7 @@ void Interp::unbind(const std::string& tag, std::string_view sequence) {
     }
 }
 
-void Interp::after(int ms, std::function<void()> fn) {
+std::string Interp::after(int ms, std::function<void()> fn) {
     std::string name = unique_name("after");
     auto* closure = new Closure{this, name, nullptr};
     closure->fn = [this, name, fn = std::move(fn)](const CallbackArgs&) {
@@ -305,7 +307,19 @@ void Interp::after(int ms, std::function<void()> fn) {
     };
     Tcl_CreateObjCommand(interp_, name.c_str(), &Interp::dispatch, closure, &Interp::free_closure);
     ++live_commands_;
-    call({"after", ms, name});
+    try {
+        call({"after", ms, name});
+    } catch (...) {
+        Tcl_DeleteCommand(interp_, name.c_str());
+        throw;
+    }
+    return name;
+}
+
+void Interp::cancel_after(const std::string& name) {
+    // The timer's script is exactly the command name, which is what `after cancel` matches.
+    call({"after", "cancel", name});
+    Tcl_DeleteCommand(interp_, name.c_str());
 }
 
 void Interp::update() { call({"update"}); }
@@ -313,6 +327,8 @@ void Interp::update() { call({"update"}); }
 void Interp::set_background_error_sink(std::function<void(const std::string&)> sink) {
     background_sink_ = std::move(sink);
 }
+
+void Interp::report_background_error(const std::string& text) { background_sink_(text); }
 
 std::size_t Interp::live_callbacks() const { return live_commands_; }
 std::size_t Interp::live_variables() const { return live_variables_; }

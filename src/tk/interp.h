@@ -92,13 +92,17 @@ public:
     void bind(const std::string& tag, std::string_view sequence, Callback fn,
               std::initializer_list<std::string_view> substitutions = {});
     void unbind(const std::string& tag, std::string_view sequence);
-    // Runs `fn` once after `ms` milliseconds on the event loop.
-    void after(int ms, std::function<void()> fn);
+    // Runs `fn` once after `ms` milliseconds on the event loop. Returns a name for cancel_after.
+    std::string after(int ms, std::function<void()> fn);
+    // Drops a pending `after` and its closure; does nothing once it has run.
+    void cancel_after(const std::string& name);
     // Processes pending events (and idle work) without blocking.
     void update();
 
     // Where errors escaping event handlers go; standard error by default.
     void set_background_error_sink(std::function<void(const std::string&)> sink);
+    // Reports an error that a handler caught itself the same way as one that escaped it.
+    void report_background_error(const std::string& text);
     // Number of live callback commands and variables we made (for leak checks).
     std::size_t live_callbacks() const;
     std::size_t live_variables() const;

@@ -19,8 +19,8 @@ Photo::Photo(Interp& interp, const RgbaImage& image) : interp_(interp) {
     block.offset[1] = 1;
     block.offset[2] = 2;
     block.offset[3] = 3;
-    if (!handle || Tk_PhotoPutBlock(interp_.raw(), handle, &block, 0, 0, image.width,
-                                    image.height, TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
+    if (!handle || Tk_PhotoPutBlock(interp_.raw(), handle, &block, 0, 0, image.width, image.height,
+                                    TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
         std::string message = Tcl_GetStringResult(interp_.raw());
         Tcl_ResetResult(interp_.raw());
         interp_.call({"image", "delete", name_});
@@ -35,8 +35,9 @@ Photo::Photo(Interp& interp, const std::string& file) : interp_(interp) {
 Photo::~Photo() {
     try {
         interp_.call({"image", "delete", name_});
-    } catch (const TclError&) {
-        // The interpreter may already be gone at shutdown; nothing left to free then.
+    } catch (...) {
+        // At shutdown Tk may already be gone; nothing is left to free then, and a destructor
+        // must not throw.
     }
 }
 

@@ -65,8 +65,8 @@ TEST_F(ToolkitTest, CallbacksAndVariablesAreReleasedWithTheirWidget) {
     for (int round = 0; round < 200; ++round) {
         auto frame = tk.create("ttk::frame", ".");
         auto inner = tk.create("ttk::frame", frame);
-        auto button = tk.create("ttk::button", inner,
-                                {"-text", "x", "-command", tk.command(inner, [] {})});
+        auto button =
+            tk.create("ttk::button", inner, {"-text", "x", "-command", tk.command(inner, [] {})});
         tk.variable(button, "value");
         tk.bind(button, "<Enter>", [](const CallbackArgs&) {});
         tk.bind(button, "<Enter>", [](const CallbackArgs&) {});
@@ -113,6 +113,24 @@ TEST_F(ToolkitTest, ExceptionInEventHandlerIsReportedAndLoopGoesOn) {
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].find("kaputt im Handler"), std::string::npos);
     EXPECT_EQ(later, 1);
+}
+
+TEST_F(ToolkitTest, CancelledTimerNeverRunsAndFreesItsClosure) {
+    const auto before = tk.live_callbacks();
+    int runs = 0;
+    const std::string pending = tk.after(1, [&] { ++runs; });
+    const std::string fired = tk.after(0, [&] { ++runs; });
+    tk.cancel_after(pending);
+    EXPECT_EQ(tk.live_callbacks(), before + 1);
+    for (int i = 0; i < 10; ++i) {
+        tk.call({"after", 5});
+        tk.update();
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(tk.live_callbacks(), before);
+    EXPECT_TRUE(tk.call_list({"after", "info"}).empty());
+    // Cancelling a timer that has run already is harmless.
+    EXPECT_NO_THROW(tk.cancel_after(fired));
 }
 
 TEST_F(ToolkitTest, DirectCallSurfacesExceptionAsTclError) {

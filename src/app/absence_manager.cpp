@@ -45,12 +45,14 @@ AbsenceManager::AbsenceManager(tk::Interp& root_window, AppEnvironment env)
     load_deployment();
     db::SessionHooks hooks;
     hooks.on_connect_failed = [this](const std::string& error) {
-        dialogs_->show_error("Verbindungsfehler", "Keine Verbindung zur Cloud-Datenbank:\n" + error);
+        dialogs_->show_error("Verbindungsfehler",
+                             "Keine Verbindung zur Cloud-Datenbank:\n" + error);
         env_.exit(1);
     };
     hooks.on_retry_failed = [this] {
-        dialogs_->show_error("Datenbankfehler",
-                             "Verbindung zum Server verloren.\nBitte starten Sie das Programm neu.");
+        dialogs_->show_error(
+            "Datenbankfehler",
+            "Verbindung zum Server verloren.\nBitte starten Sie das Programm neu.");
     };
     session_ = std::make_unique<db::Session>(db_params, company_key, std::move(hooks));
     connect_db();
@@ -76,7 +78,13 @@ AbsenceManager::AbsenceManager(tk::Interp& root_window, AppEnvironment env)
     start_auto_refresh();
 }
 
-AbsenceManager::~AbsenceManager() = default;
+AbsenceManager::~AbsenceManager() {
+    try {
+        if (!refresh_timer_.empty()) root.cancel_after(refresh_timer_);
+    } catch (...) {
+        // Tk is already shutting down; its timers die with it.
+    }
+}
 
 void AbsenceManager::set_window_icons() {
     try {
@@ -130,10 +138,8 @@ void AbsenceManager::center_window(const std::string& top_level, int width, int 
     int main_y = root.call_int({"winfo", "y", "."});
     int main_width = root.call_int({"winfo", "width", "."});
     int main_height = root.call_int({"winfo", "height", "."});
-    // Python-style floor division keeps odd sizes where the original layout puts them.
-    auto half = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
-    int x = main_x + half(main_width) - half(width);
-    int y = main_y + half(main_height) - half(height);
+    int x = main_x + main_width / 2 - width / 2;
+    int y = main_y + main_height / 2 - height / 2;
     root.call({"wm", "geometry", top_level,
                std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
                    "+" + std::to_string(y)});
@@ -146,9 +152,9 @@ void AbsenceManager::start_auto_refresh() {
     } catch (const std::exception& e) {
         // Reported like any event-handler error; the next tick is armed regardless so that one
         // failed refresh does not stop the calendar from ever refreshing again.
-        std::cerr << e.what() << std::endl;
+        root.report_background_error(e.what());
     }
-    root.after(kRefreshMs, [this] { start_auto_refresh(); });
+    refresh_timer_ = root.after(kRefreshMs, [this] { start_auto_refresh(); });
 }
 
 void AbsenceManager::unbind_all_returns() { root.unbind(".", "<Return>"); }

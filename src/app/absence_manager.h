@@ -13,6 +13,7 @@
 
 #include "app/deployment.h"
 #include "app/fonts.h"
+#include "core/vocabulary.h"
 #include "db/session.h"
 #include "tk/dialogs.h"
 #include "tk/interp.h"
@@ -47,10 +48,12 @@ struct AppEnvironment {
 
 class AbsenceManager {
 public:
-    static constexpr int ROW_HEIGHT = 45;
-    static constexpr int HEADER_HEIGHT = 45;
-    static constexpr int COL_WIDTH = 55;
-    static constexpr int NAME_COL_WIDTH = 250;
+    static constexpr const auto& GERMAN_MONTHS = core::GERMAN_MONTHS;
+    static constexpr const auto& GERMAN_DAYS_SHORT = core::GERMAN_DAYS_SHORT;
+    static constexpr int ROW_HEIGHT = core::ROW_HEIGHT;
+    static constexpr int HEADER_HEIGHT = core::HEADER_HEIGHT;
+    static constexpr int COL_WIDTH = core::COL_WIDTH;
+    static constexpr int NAME_COL_WIDTH = core::NAME_COL_WIDTH;
 
     // Runs the start-up sequence; returns with the first screen showing and the timer armed.
     AbsenceManager(tk::Interp& root, AppEnvironment env);
@@ -124,8 +127,7 @@ public:
     // Deletes the selected rows of my_abs_tree after one question; without a selection, nothing.
     void delete_my_absence();
     // Sorts `tree` by `column`; that column's heading then sorts the other way.
-    void sort_treeview_column(const std::string& tree, const std::string& column,
-                              bool descending);
+    void sort_treeview_column(const std::string& tree, const std::string& column, bool descending);
     // The headings of `columns` sort their column, ascending on the first click.
     void make_columns_sortable(const std::string& tree, const std::vector<std::string>& columns);
     // Range picker: no start, no end, today's month.
@@ -209,6 +211,8 @@ private:
     bool quit_requested_ = false;
     std::unique_ptr<tk::Photo> window_icon_;
     std::string start_menu_;
+    // The pending refresh tick; cancelled with the object so it never fires on a dead one.
+    std::string refresh_timer_;
 };
 
 }  // namespace merido

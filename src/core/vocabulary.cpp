@@ -26,17 +26,4 @@ std::optional<std::string> reason_color(std::string_view reason) {
     return std::nullopt;
 }
 
-const std::array<std::string_view, 13>& german_months() {
-    static constexpr std::array<std::string_view, 13> months{
-        "",     "Januar", "Februar",   "März",    "April",    "Mai",      "Juni",
-        "Juli", "August", "September", "Oktober", "November", "Dezember",
-    };
-    return months;
-}
-
-const std::array<std::string_view, 7>& german_days_short() {
-    static constexpr std::array<std::string_view, 7> days{"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
-    return days;
-}
-
 }  // namespace merido::core

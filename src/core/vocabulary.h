@@ -41,8 +41,14 @@ const std::vector<std::pair<std::string, std::string>>& reason_colors();
 std::optional<std::string> reason_color(std::string_view reason);
 
 // Indexed by month number: entry 0 is empty, 1 is "Januar".
-const std::array<std::string_view, 13>& german_months();
+inline constexpr std::array<std::string_view, 13> GERMAN_MONTHS{
+    "",     "Januar", "Februar",   "März",    "April",    "Mai",      "Juni",
+    "Juli", "August", "September", "Oktober", "November", "Dezember",
+};
 // "Mo" .. "So", indexed with Monday = 0.
-const std::array<std::string_view, 7>& german_days_short();
+inline constexpr std::array<std::string_view, 7> GERMAN_DAYS_SHORT{"Mo", "Di", "Mi", "Do",
+                                                                   "Fr", "Sa", "So"};
+inline const std::array<std::string_view, 13>& german_months() { return GERMAN_MONTHS; }
+inline const std::array<std::string_view, 7>& german_days_short() { return GERMAN_DAYS_SHORT; }
 
 }  // namespace merido::core

@@ -16,8 +16,8 @@ TEST_F(ShellTest, MainWindowIsTitledSizedCentredAndWhite) {
     EXPECT_EQ(tk->call({"wm", "title", "."}), "Merido");
     int sw = tk->call_int({"winfo", "screenwidth", "."});
     int sh = tk->call_int({"winfo", "screenheight", "."});
-    std::string expected = "1400x950+" + std::to_string(sw / 2 - 700) + "+" +
-                           std::to_string(sh / 2 - 475);
+    std::string expected =
+        "1400x950+" + std::to_string(sw / 2 - 700) + "+" + std::to_string(sh / 2 - 475);
     EXPECT_EQ(tk->call({"wm", "geometry", "."}), expected);
     EXPECT_EQ(tk->call({"wm", "minsize", "."}), "800 600");
     EXPECT_EQ(tk->call({".", "cget", "-background"}), "white");
@@ -118,6 +118,15 @@ TEST_F(ShellTest, RefreshTimerKeepsExactlyOneTickArmed) {
     EXPECT_EQ(pending(), 2u);
 }
 
+TEST_F(ShellTest, RefreshTickDiesWithTheApplicationObject) {
+    start_app();
+    const auto commands = tk->live_callbacks();
+    app.reset();
+    // A tick left behind would call into the destroyed object 30 seconds later.
+    EXPECT_TRUE(tk->call_list({"after", "info"}).empty());
+    EXPECT_LT(tk->live_callbacks(), commands);
+}
+
 struct StyleCase {
     const char* style;
     const char* option;
@@ -157,6 +166,25 @@ TEST_F(ShellTest, NamedStylesCarryTheirColours) {
         {"Header.TLabel", "-foreground", "", "#2c3e50"},
         {"TFrame", "-background", "", "white"},
         {"TLabelframe.Label", "-foreground", "", "#2c3e50"},
+        {"TLabel", "-background", "", "white"},
+        {"TLabelframe", "-background", "", "white"},
+        {"TButton", "-borderwidth", "", "0"},
+        {"TButton", "-relief", "", "flat"},
+        {"TButton", "-padding", "", "6"},
+        {"LightBlue.TButton", "-padding", "", "6"},
+        {"Danger.TButton", "-padding", "", "6"},
+        {"Danger.TButton", "-relief", "", "flat"},
+        {"Dashboard.TButton", "-padding", "", "20 15"},
+        {"Dashboard.TButton", "-anchor", "", "center"},
+        {"Dashboard.TButton", "-foreground", "", "white"},
+        {"Secondary.TButton", "-foreground", "", "white"},
+        {"CalNav.TButton", "-borderwidth", "", "0"},
+        {"CalNav.TButton", "-padding", "", "6"},
+        {"Highlight.TButton", "-foreground", "", "white"},
+        {"Calendar.TFrame", "-relief", "", "flat"},
+        {"Calendar.TFrame", "-background", "", "white"},
+        {"DarkHeader.TLabel", "-background", "", "#2c3e50"},
+        {"Treeview", "-background", "", "white"},
     };
     EXPECT_EQ(tk->call({"ttk::style", "theme", "use"}), "clam");
     for (const auto& c : cases) {
@@ -164,6 +192,32 @@ TEST_F(ShellTest, NamedStylesCarryTheirColours) {
         tk::Args args{"ttk::style", "lookup", c.style, c.option};
         if (*c.state) args.emplace_back(tk::Obj(Tcl_NewStringObj(c.state, -1)));
         EXPECT_EQ(tk->call(args), c.expected);
+    }
+}
+
+TEST_F(ShellTest, NamedStylesCarryTheirFonts) {
+    start_app();
+    const struct {
+        const char* style;
+        int size;
+        bool bold;
+    } cases[] = {
+        {"TLabel", 10, false},        {"TLabelframe.Label", 11, true},
+        {"Header.TLabel", 28, true},  {"SubHeader.TLabel", 14, false},
+        {"TButton", 10, true},        {"LightBlue.TButton", 10, true},
+        {"Big.TButton", 14, true},    {"Dashboard.TButton", 12, true},
+        {"Danger.TButton", 10, true}, {"Secondary.TButton", 10, false},
+        {"Small.TButton", 8, false},  {"DarkHeader.TLabel", 12, true},
+        {"Treeview", 10, false},      {"Treeview.Heading", 10, true},
+        {"CalNav.TButton", 12, true}, {"Highlight.TButton", 12, true},
+    };
+    const std::string family = tk->call({"font", "actual", app->font(10), "-family"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        const tk::Obj font = tk->call_obj({"ttk::style", "lookup", c.style, "-font"});
+        EXPECT_EQ(tk->call({"font", "actual", font, "-family"}), family);
+        EXPECT_EQ(tk->call({"font", "actual", font, "-size"}), std::to_string(c.size));
+        EXPECT_EQ(tk->call({"font", "actual", font, "-weight"}), c.bold ? "bold" : "normal");
     }
 }
 
@@ -244,7 +298,8 @@ TEST_F(ShellTest, UnreachableServerShowsVerbindungsfehlerAndExitsWithOne) {
     EXPECT_EQ(dialogs.shown[0].kind, "error");
     EXPECT_EQ(dialogs.shown[0].title, "Verbindungsfehler");
     EXPECT_EQ(dialogs.shown[0].text.rfind("Keine Verbindung zur Cloud-Datenbank:\n", 0), 0u);
-    EXPECT_GT(dialogs.shown[0].text.size(), std::string("Keine Verbindung zur Cloud-Datenbank:\n").size());
+    EXPECT_GT(dialogs.shown[0].text.size(),
+              std::string("Keine Verbindung zur Cloud-Datenbank:\n").size());
     // No screen: the content area was never built.
     EXPECT_EQ(tk->call({"winfo", "children", "."}).find("w"), std::string::npos);
 }

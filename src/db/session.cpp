@@ -112,7 +112,7 @@ struct Session::Result {
 
 void Session::ConnDeleter::operator()(PGconn* c) const { PQfinish(c); }
 
-std::unique_ptr<PGconn, void (*)(PGconn*)> open_connection(const ConnectionSettings& settings) {
+Session::ConnPtr Session::open_connection(const ConnectionSettings& settings) {
     if (!host_allows_tls(settings.host)) {
         throw OperationalError(
             "host must name a server reachable over TLS, got '" + settings.host + "'", "08001");
@@ -142,8 +142,7 @@ std::unique_ptr<PGconn, void (*)(PGconn*)> open_connection(const ConnectionSetti
                             "10",
                             nullptr};
     // expand_dbname = 0: a database name is only ever a name, never a connection string.
-    std::unique_ptr<PGconn, void (*)(PGconn*)> conn(PQconnectdbParams(keywords, values, 0),
-                                                    &PQfinish);
+    ConnPtr conn(PQconnectdbParams(keywords, values, 0));
     if (!conn) throw OperationalError("out of memory while connecting", "08001");
     if (PQstatus(conn.get()) != CONNECTION_OK) {
         throw OperationalError(trimmed(PQerrorMessage(conn.get())), "08001");
@@ -171,8 +170,7 @@ void Session::connect_db() {
     affected_ = 0;
     conn_.reset();
     try {
-        auto opened = open_connection(settings_);
-        conn_.reset(opened.release());
+        conn_ = open_connection(settings_);
         if (!company_key_.empty()) {
             // Only set_config bypasses db_execute: a failure here is a failed connect, not a
             // statement to repair.

@@ -61,12 +61,13 @@ private:
     struct ConnDeleter {
         void operator()(PGconn* c) const;
     };
-    std::unique_ptr<PGconn, ConnDeleter> conn_;
+    using ConnPtr = std::unique_ptr<PGconn, ConnDeleter>;
+    // Opens a connection with verify-full TLS. Throws OperationalError with the driver's text.
+    static ConnPtr open_connection(const ConnectionSettings& settings);
+
+    ConnPtr conn_;
     std::unique_ptr<Result> result_;
     long affected_ = 0;
 };
-
-// Opens a connection with verify-full TLS. Throws OperationalError with the driver's text.
-std::unique_ptr<PGconn, void (*)(PGconn*)> open_connection(const ConnectionSettings& settings);
 
 }  // namespace merido::db

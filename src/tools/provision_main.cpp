@@ -1,18 +1,17 @@
 // merido-provision: creates or upgrades the shared schema, registers a company, seeds a demo.
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/deployment.h"
+#include "app/resources.h"
 #include "db/schema.h"
 #include "db/session.h"
 #include "tools/demo_seed.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using merido::db::Session;
 
 int usage() {
@@ -21,16 +20,6 @@ int usage() {
                  "  create-company KEY NAME ADMIN_KEY     Firma anlegen oder ändern\n"
                  "  seed-demo                             Demodaten für company_key anlegen\n";
     return 2;
-}
-
-// The data folder sits beside the program in a build tree and in ../share when installed.
-fs::path default_settings_path() {
-    std::error_code ec;
-    const fs::path exe_dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    const fs::path beside = exe_dir / "share" / "merido";
-    const fs::path data_dir =
-        fs::is_directory(beside, ec) ? beside : exe_dir / ".." / "share" / "merido";
-    return data_dir / "deployment.ini";
 }
 
 merido::db::SessionHooks exiting_hooks() {
@@ -64,7 +53,8 @@ int run(const std::vector<std::string>& args) {
         settings_path = args[next + 1];
         next += 2;
     } else {
-        settings_path = default_settings_path().lexically_normal().string();
+        // The same file the program itself reads.
+        settings_path = (merido::default_resource_dir() / "deployment.ini").string();
     }
     if (next >= args.size()) return usage();
     const std::string command = args[next++];

@@ -25,10 +25,17 @@ std::string trimmed(std::string_view text) {
 
 void ignore_notice(void*, const char*) {}
 
-// libpq falls back to a Unix socket when the host is empty or a path, and TLS is not used on
-// sockets at all: such a host would silently bypass the certificate check.
-bool host_allows_tls(const std::string& host) {
-    return !host.empty() && host.front() != '/' && host.front() != '@';
+// libpq uses a Unix socket when a host is empty or a path, and TLS is not used on sockets at
+// all: such a host would silently bypass the certificate check. A comma-separated host list is
+// tried entry by entry, so every entry must name a network host.
+bool host_allows_tls(std::string_view hosts) {
+    while (true) {
+        const std::size_t comma = hosts.find(',');
+        const std::string_view host = hosts.substr(0, comma);
+        if (host.empty() || host.front() == '/' || host.front() == '@') return false;
+        if (comma == std::string_view::npos) return true;
+        hosts.remove_prefix(comma + 1);
+    }
 }
 
 std::string error_message(const PGresult* result, PGconn* conn) {

@@ -97,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [](ConnectionSettings& s) { s.ca_file = "/nonexistent/ca.crt"; },
                     "/nonexistent/ca.crt"},
         RefusalCase{"UnixSocketHost", [](ConnectionSettings& s) { s.host = "/tmp"; }, "TLS"},
-        RefusalCase{"EmptyHost", [](ConnectionSettings& s) { s.host = ""; }, "TLS"}),
+        RefusalCase{"EmptyHost", [](ConnectionSettings& s) { s.host = ""; }, "TLS"},
+        // libpq would fall through to the socket once the first host fails.
+        RefusalCase{"HostListWithSocket", [](ConnectionSettings& s) { s.host += ",/tmp"; }, "TLS"},
+        RefusalCase{"HostListWithEmptyEntry", [](ConnectionSettings& s) { s.host += ","; }, "TLS"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TlsTest, PlainServerIsRefused) {

@@ -1,5 +1,7 @@
 #include "tools/demo_seed.h"
 
+#include <libpq-fe.h>
+
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -214,6 +216,13 @@ void seed_demo(Session& session, const std::string& password) {
         const std::vector<std::int64_t> user_ids =
             insert_users(session, password_hash, admin_key, keys, teams);
         const std::size_t absences = insert_absences(session, user_ids);
+        // db_execute repairs a lost connection silently, and the repaired one is outside the
+        // transaction: the statements since then have committed one by one.
+        if (PQtransactionStatus(session.raw_connection()) != PQTRANS_INTRANS) {
+            throw std::runtime_error(
+                "Die Verbindung ging während des Anlegens verloren; die Demodaten der Firma "
+                "sind unvollständig.");
+        }
         session.db_execute("COMMIT");
         std::cout << "Angelegt: " << demo_departments().size() << " Abteilungen, " << keys.size()
                   << " Managerbereiche, " << teams.size() << " Teams, " << user_ids.size()

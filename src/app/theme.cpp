@@ -13,10 +13,7 @@ void AbsenceManager::create_styles() {
     };
     auto active_background = [&t](const char* style, const char* colour) {
         // Replaces the theme's whole background map, so only hover changes the colour.
-        tk::Obj states(Tcl_NewListObj(0, nullptr));
-        Tcl_ListObjAppendElement(nullptr, states.get(), Tcl_NewStringObj("active", -1));
-        Tcl_ListObjAppendElement(nullptr, states.get(), Tcl_NewStringObj(colour, -1));
-        t.call({"ttk::style", "map", style, "-background", states});
+        t.call({"ttk::style", "map", style, "-background", tk::list_obj({"active", colour})});
     };
 
     configure({"TFrame", "-background", "white"});

@@ -31,4 +31,11 @@ std::string from_tcl(Tcl_Obj* obj) {
     return result;
 }
 
+Obj list_obj(const std::vector<std::string>& elements) {
+    Obj list(Tcl_NewListObj(0, nullptr));
+    for (const auto& element : elements)
+        Tcl_ListObjAppendElement(nullptr, list.get(), to_tcl(element).get());
+    return list;
+}
+
 }  // namespace merido::tk

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace merido::tk {
 
@@ -35,5 +36,8 @@ private:
 Obj to_tcl(std::string_view utf8);
 // A Tcl value back to real UTF-8; non-BMP characters come back as 4-byte sequences.
 std::string from_tcl(Tcl_Obj* obj);
+// A Tcl list of separate elements: option values that are lists (values, command prefixes)
+// never pass through script text.
+Obj list_obj(const std::vector<std::string>& elements);
 
 }  // namespace merido::tk

@@ -6,7 +6,6 @@
 #include "core/pg_array.h"
 #include "core/table_sort.h"
 #include "core/vocabulary.h"
-#include "screens/absences/tcl_list.h"
 
 namespace merido {
 namespace {
@@ -84,7 +83,7 @@ void AbsenceManager::show_absence_form() {
     root.pack(e_e, {"-anchor", "w", "-pady", "0 15", "-ipady", 3});
     label("Grund:", font(10), "0");
     r_c = root.create("ttk::combobox", left,
-                      {"-values", absences::tcl_list(REASONS), "-state", "readonly", "-width", 26,
+                      {"-values", tk::list_obj(REASONS), "-state", "readonly", "-width", 26,
                        "-font", font(11)});
     root.call({r_c, "current", 0});
     root.pack(r_c, {"-anchor", "w", "-pady", "0 15", "-ipady", 3});
@@ -94,7 +93,7 @@ void AbsenceManager::show_absence_form() {
         const auto calendar =
             root.create("ttk::combobox", left,
                         {"-textvariable", cal_var, "-values",
-                         absences::tcl_list({std::string(core::CALENDAR_OFFICE),
+                         tk::list_obj({std::string(core::CALENDAR_OFFICE),
                                              std::string(core::CALENDAR_WORKSHOP)}),
                          "-state", "readonly", "-width", 26, "-font", font(11)});
         root.pack(calendar, {"-anchor", "w", "-pady", "0 15", "-ipady", 3});
@@ -114,7 +113,7 @@ void AbsenceManager::show_absence_form() {
     root.pack(list_frame, {"-fill", "x", "-pady", "30 0"});
     my_abs_tree =
         root.create("ttk::treeview", list_frame,
-                    {"-columns", absences::tcl_list({"id", "start", "end", "reason", "cal"}),
+                    {"-columns", tk::list_obj({"id", "start", "end", "reason", "cal"}),
                      "-show", "headings", "-height", 6, "-selectmode", "extended"});
     root.call({my_abs_tree, "column", "id", "-width", 0, "-stretch", 0});
     for (const auto& column : kColumns) {
@@ -125,8 +124,8 @@ void AbsenceManager::show_absence_form() {
     make_columns_sortable(my_abs_tree, {"start", "end", "reason", "cal"});
     root.pack(my_abs_tree, {"-side", "left", "-fill", "both", "-expand", 1});
     const auto scroll = root.create("ttk::scrollbar", list_frame, {"-orient", "vertical"});
-    root.configure(scroll, {"-command", absences::tcl_list({my_abs_tree, "yview"})});
-    root.configure(my_abs_tree, {"-yscrollcommand", absences::tcl_list({scroll, "set"})});
+    root.configure(scroll, {"-command", tk::list_obj({my_abs_tree, "yview"})});
+    root.configure(my_abs_tree, {"-yscrollcommand", tk::list_obj({scroll, "set"})});
     root.pack(scroll, {"-side", "left", "-fill", "y"});
     const auto remove = root.create("ttk::button", list_frame,
                                     {"-text", "Markierte löschen", "-style", "Danger.TButton"});
@@ -179,7 +178,7 @@ void AbsenceManager::load_my_absences() {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
         root.call({my_abs_tree, "insert", "", "end", "-id", core::load_order_row_id(i), "-values",
-                   absences::tcl_list(
+                   tk::list_obj(
                        {row.text(0), row.text(1), row.text(2), row.text(3), row.text(4)})});
     }
 }

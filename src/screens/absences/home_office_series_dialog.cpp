@@ -8,7 +8,6 @@
 #include "core/vocabulary.h"
 #include "core/week_series.h"
 #include "core/year_month.h"
-#include "screens/absences/tcl_list.h"
 
 namespace merido::absences {
 namespace {
@@ -70,8 +69,8 @@ void HomeOfficeSeriesDialog::build() {
     list_box_ =
         tk_.create("listbox", chosen, {"-height", 8, "-relief", "flat", "-background", "#f0f0f0"});
     const auto scroll = tk_.create("ttk::scrollbar", chosen, {"-orient", "vertical"});
-    tk_.configure(scroll, {"-command", tcl_list({list_box_, "yview"})});
-    tk_.configure(list_box_, {"-yscrollcommand", tcl_list({scroll, "set"})});
+    tk_.configure(scroll, {"-command", tk::list_obj({list_box_, "yview"})});
+    tk_.configure(list_box_, {"-yscrollcommand", tk::list_obj({scroll, "set"})});
     tk_.pack(list_box_, {"-side", "left", "-fill", "both", "-expand", 1});
     tk_.pack(scroll, {"-side", "right", "-fill", "y"});
 

@@ -3,7 +3,6 @@
 
 #include "app/absence_manager.h"
 #include "core/table_sort.h"
-#include "screens/absences/tcl_list.h"
 
 namespace merido {
 namespace {
@@ -12,7 +11,7 @@ namespace {
 void set_heading_action(tk::Interp& tk, const std::string& tree, const std::string& command,
                         const std::string& column, bool descending) {
     tk.call({tree, "heading", column, "-command",
-             absences::tcl_list({command, column, descending ? "1" : "0"})});
+             tk::list_obj({command, column, descending ? "1" : "0"})});
 }
 
 // The table's sort command. Owned by the table, so it goes when the screen is cleared; the

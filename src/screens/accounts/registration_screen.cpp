@@ -11,13 +11,6 @@ namespace merido {
 
 namespace {
 
-tk::Obj tcl_list(const std::vector<std::string>& items) {
-    tk::Obj list(Tcl_NewListObj(0, nullptr));
-    for (const auto& item : items)
-        Tcl_ListObjAppendElement(nullptr, list.get(), tk::to_tcl(item).get());
-    return list;
-}
-
 bool mentions_unique_constraint(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -59,7 +52,7 @@ void AbsenceManager::show_registration() {
     std::vector<std::string> departments;
     for (const auto& row : fetchall()) departments.push_back(row.text(0));
     reg_dept = add_row(4, "Abteilung:", "ttk::combobox",
-                       {"-state", "readonly", "-width", 28, "-values", tcl_list(departments)});
+                       {"-state", "readonly", "-width", 28, "-values", tk::list_obj(departments)});
     reg_mgr_key = add_row(5, "Manager Key (Opt.):", "ttk::entry", {"-width", 30});
 
     auto submit = root.create("ttk::button", form,

@@ -77,8 +77,8 @@ public:
     void _init_branding();
     void _add_header_logo(const std::string& parent);
     void _add_earth_logo(const std::string& parent);
-    // A font specification in the program's family.
-    tk::Obj font(int size, bool bold = false) const { return fonts_->spec(size, bold); }
+    // A font description in the program's family.
+    tk::Obj font(int size, bool bold = false) const { return fonts_->font(size, bold); }
 
     // --- vocabulary and colours ---
     static std::string _stable_color_for_key(const std::optional<std::string>& key);

@@ -20,7 +20,7 @@ Fonts::Fonts(tk::Interp& interp) {
     family_ = interp.call({"font", "actual", "TkDefaultFont", "-family"});
 }
 
-tk::Obj Fonts::spec(int size, bool bold) const {
+tk::Obj Fonts::font(int size, bool bold) const {
     tk::Obj list(Tcl_NewListObj(0, nullptr));
     Tcl_ListObjAppendElement(nullptr, list.get(), Tcl_DuplicateObj(tk::to_tcl(family_).get()));
     Tcl_ListObjAppendElement(nullptr, list.get(), Tcl_NewIntObj(size));

@@ -11,7 +11,7 @@ public:
     explicit Fonts(tk::Interp& interp);
     const std::string& family() const { return family_; }
     // {family size ?bold?} as one Tcl list object.
-    tk::Obj spec(int size, bool bold = false) const;
+    tk::Obj font(int size, bool bold = false) const;
 
 private:
     std::string family_;

@@ -1,3 +1,4 @@
+#include "test_dates.h"
 #include "core/collected_days.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,7 @@ namespace {
 
 using std::chrono::year_month_day;
 
-year_month_day date(std::string_view text) {
-    const auto parsed = parse_date(text);
-    if (!parsed) throw std::invalid_argument(std::string(text));
-    return *parsed;
-}
+using test_support::date;
 
 std::vector<std::string> lines(const CollectedDays& days) {
     std::vector<std::string> result;

@@ -1,3 +1,4 @@
+#include "test_dates.h"
 #include "core/range_selection.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,7 @@ namespace {
 
 using std::chrono::year_month_day;
 
-year_month_day date(std::string_view text) {
-    const auto parsed = parse_date(text);
-    if (!parsed) throw std::invalid_argument(std::string(text));
-    return *parsed;
-}
+using test_support::date;
 
 std::optional<year_month_day> maybe(const char* text) {
     if (text == nullptr) return std::nullopt;

@@ -6,6 +6,9 @@ namespace merido::tk {
 
 std::string TkDialogs::message_box(const char* icon, const char* type, const std::string& title,
                                    const std::string& text) {
+    // The main window maps at idle time; a box shown before that (a failed start-up
+    // connection) would otherwise end up underneath it wherever no window manager raises it.
+    interp_.call({"update", "idletasks"});
     return interp_.call({"tk_messageBox", "-parent", ".", "-icon", icon, "-type", type, "-title",
                          title, "-message", text});
 }

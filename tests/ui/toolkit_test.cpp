@@ -2,6 +2,7 @@
 // callbacks die with their widgets, errors in handlers do not stop the event loop.
 #include <gtest/gtest.h>
 
+#include "tk/dialogs.h"
 #include "tk/interp.h"
 #include "tk/photo.h"
 
@@ -162,6 +163,28 @@ TEST_F(ToolkitTest, PhotoIsDeletedWithItsOwner) {
     }
     auto names = tk.call_list({"image", "names"});
     EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end());
+}
+
+}  // namespace
+}  // namespace merido::tk
+
+namespace merido::tk {
+namespace {
+
+TEST_F(ToolkitTest, MessageBoxShowsAboveAMainWindowThatWasNotMappedYet) {
+    // As at start-up: the box comes before the event loop has mapped the main window.
+    std::string stacking;
+    std::string shown_text;
+    tk.after(300, [&] {
+        const std::string box = ".__tk__messagebox";
+        shown_text = tk.cget(box + ".msg", "-text");
+        stacking = tk.call({"wm", "stackorder", box, "isabove", "."});
+        tk.call({box + ".ok", "invoke"});
+    });
+    TkDialogs dialogs(tk);
+    dialogs.show_error("Verbindungsfehler", "Keine Verbindung zur Cloud-Datenbank:\nx [y] {z}");
+    EXPECT_EQ(shown_text, "Keine Verbindung zur Cloud-Datenbank:\nx [y] {z}");
+    EXPECT_EQ(stacking, "1");
 }
 
 }  // namespace

@@ -4,6 +4,15 @@
 
 namespace merido::tk {
 
+TkDialogs::TkDialogs(Interp& interp) : interp_(interp) {
+    // The program speaks German whatever the session's locale; Tk loaded its catalogue for the
+    // locale it found at start, so load it again into Tk's namespace for "de".
+    interp_.call({"::msgcat::mclocale", "de"});
+    const std::string library = interp_.call({"set", "::tk_library"});
+    const std::string msgs = interp_.call({"file", "join", library, "msgs"});
+    interp_.call({"namespace", "eval", "::tk", list_obj({"::msgcat::mcload", msgs})});
+}
+
 std::string TkDialogs::message_box(const char* icon, const char* type, const std::string& title,
                                    const std::string& text) {
     // The main window maps at idle time; a box shown before that (a failed start-up

@@ -26,7 +26,8 @@ public:
 // The real dialogs, drawn by Tk and waited for on a local event loop.
 class TkDialogs : public Dialogs {
 public:
-    explicit TkDialogs(Interp& interp) : interp_(interp) {}
+    // Switches Tk's own dialog texts (button labels, colour chooser) to German.
+    explicit TkDialogs(Interp& interp);
     void show_error(const std::string& title, const std::string& text) override;
     void show_info(const std::string& title, const std::string& text) override;
     void show_warning(const std::string& title, const std::string& text) override;

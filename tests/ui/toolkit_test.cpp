@@ -189,3 +189,21 @@ TEST_F(ToolkitTest, MessageBoxShowsAboveAMainWindowThatWasNotMappedYet) {
 
 }  // namespace
 }  // namespace merido::tk
+
+namespace merido::tk {
+namespace {
+
+TEST_F(ToolkitTest, QuestionBoxAnswersInGerman) {
+    std::vector<std::string> buttons;
+    tk.after(300, [&] {
+        const std::string box = ".__tk__messagebox";
+        buttons = {tk.cget(box + ".yes", "-text"), tk.cget(box + ".no", "-text")};
+        tk.call({box + ".yes", "invoke"});
+    });
+    TkDialogs dialogs(tk);
+    EXPECT_TRUE(dialogs.ask_yes_no("Löschen", "1 Einträge wirklich löschen?"));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Ja", "Nein"}));
+}
+
+}  // namespace
+}  // namespace merido::tk

@@ -195,6 +195,7 @@ TEST_F(AbsenceFormTest, ListShowsOnlyOwnAbsencesNewestFirstWithHiddenId) {
                                                  "Fortbildung", "Werkstatt"}));
     EXPECT_EQ(tk->call({app->my_abs_tree, "column", "id", "-width"}), "0");
     EXPECT_EQ(tk->call({app->my_abs_tree, "column", "id", "-stretch"}), "0");
+    EXPECT_EQ(tk->call({app->my_abs_tree, "cget", "-displaycolumns"}), "start end reason cal");
 }
 
 TEST_F(AbsenceFormTest, DeleteAsksWithThePluralAndRemovesOnlyTheSelectedRows) {

@@ -116,6 +116,10 @@ void AbsenceManager::show_absence_form() {
                     {"-columns", tk::list_obj({"id", "start", "end", "reason", "cal"}),
                      "-show", "headings", "-height", 6, "-selectmode", "extended"});
     root.call({my_abs_tree, "column", "id", "-width", 0, "-stretch", 0});
+    // A zero-width column still leaves a pixel of its text at the row's left edge; left out of
+    // the displayed columns it is truly invisible while every row keeps its id.
+    root.configure(my_abs_tree,
+                   {"-displaycolumns", tk::list_obj({"start", "end", "reason", "cal"})});
     for (const auto& column : kColumns) {
         root.call({my_abs_tree, "heading", column.id, "-text", column.heading});
         root.call(

@@ -113,4 +113,19 @@ std::vector<std::array<int, 7>> month_weeks(int year_number, unsigned month_numb
     return weeks;
 }
 
+std::vector<MonthCell> month_cells(int year_number, unsigned month_number) {
+    const auto weeks = month_weeks(year_number, month_number);
+    std::vector<MonthCell> cells;
+    for (std::size_t row = 0; row < weeks.size(); ++row) {
+        for (int column = 0; column < 7; ++column) {
+            const int day_number = weeks[row][column];
+            if (day_number == 0) continue;
+            cells.push_back({static_cast<int>(row), column,
+                             year_month_day{year{year_number}, month{month_number},
+                                            day{static_cast<unsigned>(day_number)}}});
+        }
+    }
+    return cells;
+}
+
 }  // namespace merido::core

@@ -33,4 +33,13 @@ int days_in_month(int year, int month);
 // four to six rows. Throws std::out_of_range for a month outside 1-12.
 std::vector<std::array<int, 7>> month_weeks(int year, unsigned month);
 
+// One day of a month grid: its week row (from 0), its weekday column (0 = Monday) and its date.
+struct MonthCell {
+    int row;
+    int column;
+    std::chrono::year_month_day date;
+};
+// The month's days in grid order, laid out as month_weeks lays them out.
+std::vector<MonthCell> month_cells(int year, unsigned month);
+
 }  // namespace merido::core

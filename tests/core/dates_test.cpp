@@ -149,3 +149,23 @@ TEST(TodayLocal, IsAValidRecentDate) {
 
 }  // namespace
 }  // namespace merido::core
+
+namespace merido::core {
+namespace {
+
+TEST(MonthCells, FollowTheWeekRowsDayByDay) {
+    // June 2025 starts on a Sunday and runs over six rows.
+    const auto cells = month_cells(2025, 6);
+    ASSERT_EQ(cells.size(), 30u);
+    EXPECT_EQ(cells.front().row, 0);
+    EXPECT_EQ(cells.front().column, 6);
+    EXPECT_EQ(cells.front().date, std::chrono::year{2025} / 6 / 1);
+    EXPECT_EQ(cells[1].row, 1);
+    EXPECT_EQ(cells[1].column, 0);
+    EXPECT_EQ(cells.back().row, 5);
+    EXPECT_EQ(cells.back().column, 0);
+    EXPECT_EQ(cells.back().date, std::chrono::year{2025} / 6 / 30);
+}
+
+}  // namespace
+}  // namespace merido::core

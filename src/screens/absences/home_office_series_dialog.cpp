@@ -159,27 +159,19 @@ void HomeOfficeSeriesDialog::update_ho_cal() {
                         "-foreground", "#7f8c8d", "-anchor", "center"});
         tk_.grid(heading, {"-row", 0, "-column", column, "-sticky", "ew", "-pady", "0 5"});
     }
-    const auto weeks = core::month_weeks(shown.year, shown.month);
     auto self = shared_from_this();
-    for (std::size_t week = 0; week < weeks.size(); ++week) {
-        for (int column = 0; column < 7; ++column) {
-            const int day_number = weeks[week][column];
-            if (day_number == 0) continue;
-            const std::chrono::year_month_day date{
-                std::chrono::year{shown.year}, std::chrono::month{shown.month},
-                std::chrono::day{static_cast<unsigned>(day_number)}};
-            const bool collected = collected_.contains(date);
-            const auto cell =
-                tk_.create("label", grid_,
-                           {"-text", day_number, "-font", app_.font(10), "-relief", "flat",
-                            "-cursor", "hand2", "-padx", 5, "-pady", 5, "-background",
-                            collected ? app_.HOME_OFFICE_COLOR : std::string("#fdfdfd"),
-                            "-foreground", collected ? "white" : "#2c3e50"});
-            tk_.grid(cell, {"-row", static_cast<int>(week) + 1, "-column", column, "-padx", 2,
-                            "-pady", 2, "-sticky", "nsew"});
-            tk_.bind(cell, "<Button-1>",
-                     [self, date](const tk::CallbackArgs&) { self->toggle_date(date); });
-        }
+    for (const auto& [row, column, date] : core::month_cells(shown.year, shown.month)) {
+        const bool collected = collected_.contains(date);
+        const auto cell =
+            tk_.create("label", grid_,
+                       {"-text", static_cast<unsigned>(date.day()), "-font", app_.font(10),
+                        "-relief", "flat", "-cursor", "hand2", "-padx", 5, "-pady", 5,
+                        "-background", collected ? app_.HOME_OFFICE_COLOR : std::string("#fdfdfd"),
+                        "-foreground", collected ? "white" : "#2c3e50"});
+        tk_.grid(cell,
+                 {"-row", row + 1, "-column", column, "-padx", 2, "-pady", 2, "-sticky", "nsew"});
+        tk_.bind(cell, "<Button-1>",
+                 [self, date](const tk::CallbackArgs&) { self->toggle_date(date); });
     }
 }
 

@@ -59,23 +59,17 @@ void draw_range_month(tk::Interp& tk, const RangePickerView& view, const RangePi
         const int weight = row <= static_cast<int>(weeks.size()) ? 1 : 0;
         tk.call({"grid", "rowconfigure", view.grid, row, "-weight", weight});
     }
-    for (std::size_t week = 0; week < weeks.size(); ++week) {
-        for (int column = 0; column < 7; ++column) {
-            const int day_number = weeks[week][column];
-            if (day_number == 0) continue;
-            const std::chrono::year_month_day date{
-                std::chrono::year{shown.year}, std::chrono::month{shown.month},
-                std::chrono::day{static_cast<unsigned>(day_number)}};
-            const auto colors = core::day_colors(core::mark_day(selection, date));
-            const auto cell =
-                tk.create("label", view.grid,
-                          {"-text", day_number, "-font", fonts.day, "-relief", "flat",
-                           "-borderwidth", 1, "-cursor", "hand2", "-background", colors.background,
-                           "-foreground", colors.foreground, "-padx", 10, "-pady", 10});
-            tk.grid(cell, {"-row", static_cast<int>(week) + 1, "-column", column, "-padx", 3,
-                           "-pady", 3, "-sticky", "nsew"});
-            tk.bind(cell, "<Button-1>", [on_day, date](const tk::CallbackArgs&) { on_day(date); });
-        }
+    for (const auto& [row, column, date] : core::month_cells(shown.year, shown.month)) {
+        const auto colors = core::day_colors(core::mark_day(selection, date));
+        const auto cell =
+            tk.create("label", view.grid,
+                      {"-text", static_cast<unsigned>(date.day()), "-font", fonts.day, "-relief",
+                       "flat", "-borderwidth", 1, "-cursor", "hand2", "-background",
+                       colors.background, "-foreground", colors.foreground, "-padx", 10, "-pady",
+                       10});
+        tk.grid(cell, {"-row", row + 1, "-column", column, "-padx", 3, "-pady", 3, "-sticky",
+                       "nsew"});
+        tk.bind(cell, "<Button-1>", [on_day, date](const tk::CallbackArgs&) { on_day(date); });
     }
 }
 

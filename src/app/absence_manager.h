@@ -149,6 +149,15 @@ public:
     // Calendars.
     void show_calendar(const std::string& view, const std::string& calendar_type);
     void update_calendar_view();
+    // Rows (real_name, start_date, end_date, reason, department, team colour, department colour)
+    // of the company's absences overlapping start..end (DD.MM.YYYY), through the current filters.
+    std::vector<db::Row> get_absences_for_period(const std::string& start, const std::string& end,
+                                                 const std::string& cal_type);
+    // The list view of "Alle" into grid_container, for list_view_scope.
+    void create_employee_list_view();
+    // The calendar screen's grid area and the list view's sort box; empty when not built.
+    std::string grid_container;
+    std::string list_sort_combo;
 
     // Manager tools.
     void show_manager_absence_overview();

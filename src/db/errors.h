@@ -41,6 +41,15 @@ public:
     NoResultError() : DbError("no results to fetch", "") {}
 };
 
+// The statement did not run, or its fate is unknown, and the user has already been told
+// ("Datenbankfehler"). Deliberately not a DbError: handlers that show a DbError's text must not
+// show a second box. It leaves the event handler, so no success message follows and the screen
+// keeps its input; a screen that must reload what is really stored catches it explicitly.
+class StatementNotRun : public std::runtime_error {
+public:
+    StatementNotRun() : std::runtime_error("statement not run: connection to the server lost") {}
+};
+
 // Builds the error of the right class for a SQLSTATE and message.
 [[noreturn]] void throw_for_sqlstate(const std::string& sqlstate, const std::string& message);
 bool is_operational_sqlstate(const std::string& sqlstate);

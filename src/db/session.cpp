@@ -207,6 +207,7 @@ void Session::db_execute(const std::string& query, const Params& params) {
         result_.reset();
         affected_ = 0;
         if (hooks_.on_retry_failed) hooks_.on_retry_failed();
+        throw StatementNotRun();
     }
 }
 

@@ -34,7 +34,8 @@ public:
 
     // Opens a new connection, replacing the old one, and sets app.current_company.
     void connect_db();
-    // Runs one statement; repairs a lost connection once. Other errors are thrown.
+    // Runs one statement; repairs a lost connection once. Other errors are thrown; when the
+    // statement failed again after the repair, the user is told and StatementNotRun is thrown.
     void db_execute(const std::string& query, const Params& params = {});
     // Rows of the last statement; NoResultError when it produced none.
     std::optional<Row> fetchone();

@@ -6,6 +6,11 @@ namespace merido {
 
 void AbsenceManager::show_calendar(const std::string&, const std::string&) {}
 void AbsenceManager::update_calendar_view() {}
+std::vector<db::Row> AbsenceManager::get_absences_for_period(const std::string&, const std::string&,
+                                                             const std::string&) {
+    return {};
+}
+void AbsenceManager::create_employee_list_view() {}
 void AbsenceManager::show_manager_absence_overview() {}
 void AbsenceManager::create_employee_dialog(const std::string&) {}
 void AbsenceManager::show_manager_team_management() {}

@@ -169,6 +169,8 @@ public:
     void show_admin_absence_overview();
     void show_admin_departments_management_impl();
     void show_admin_manager_keys();
+    // The department window while it exists; at most one is open.
+    std::string dept_win;
 
     tk::Interp& tk() { return root; }
     tk::Dialogs& dialogs() { return *dialogs_; }

@@ -96,16 +96,18 @@ void UserManagementWindow::create() {
 void UserManagementWindow::reload_when_closed(const std::function<void()>& open_dialog) {
     const auto before = toplevels(app_.root);
     open_dialog();
-    for (const auto& window : toplevels(app_.root)) {
-        if (before.contains(window)) continue;
-        // Owned by the list window: a command owned by the dialog itself would be gone before
-        // the dialog's <Destroy> binding runs. The binding also fires for the dialog's children.
-        const auto reload = app_.root.command(
-            list_->window(), [self = shared_from_this(), window](const tk::CallbackArgs& args) {
-                if (!args.empty() && args[0] == window) self->refresh();
-            });
-        app_.root.call({"bind", window, "<Destroy>", reload + " %W"});
-    }
+    for (const auto& window : toplevels(app_.root))
+        if (!before.contains(window)) reload_on_close(window);
+}
+
+void UserManagementWindow::reload_on_close(const std::string& dialog) {
+    // Owned by the list window: a command owned by the dialog itself would be gone before the
+    // dialog's <Destroy> binding runs. The binding also fires for the dialog's children.
+    const auto reload = app_.root.command(
+        list_->window(), [self = shared_from_this(), dialog](const tk::CallbackArgs& args) {
+            if (!args.empty() && args[0] == dialog) self->refresh();
+        });
+    app_.root.call({"bind", dialog, "<Destroy>", reload + " %W"});
 }
 
 void UserManagementWindow::edit_full_user(const ListRow& row) {

@@ -29,6 +29,8 @@ public:
     // Runs `open_dialog` and reloads the list once every toplevel it opened has been closed
     // (each one reloads on its own closing).
     void reload_when_closed(const std::function<void()>& open_dialog);
+    // Reloads the list once the toplevel `dialog` has been destroyed.
+    void reload_on_close(const std::string& dialog);
 
 private:
     explicit UserManagementWindow(AbsenceManager& app) : app_(app) {}

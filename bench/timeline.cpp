@@ -80,6 +80,7 @@ struct Fixture {
         app->list_view_scope = "year";
         app->current_year = 2024;
         root.call({"wm", "geometry", ".", "1400x950"});
+        app->clear_content();
         container = root.create("ttk::frame", app->content_frame);
         root.pack(container, {"-fill", "both", "-expand", 1});
         app->grid_container = container;

@@ -23,6 +23,7 @@ protected:
         start_app();
         app->current_calendar = "Alle";
         app->current_view = "list";
+        app->clear_content();
         container = tk->create("ttk::frame", app->content_frame);
         tk->pack(container, {"-fill", "both", "-expand", 1});
         app->grid_container = container;

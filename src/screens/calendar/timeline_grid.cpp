@@ -310,7 +310,11 @@ void Renderer::center_column(int column) {
 }
 
 void Renderer::build(const TimelineGridSpec& spec) {
-    const std::string& container = spec.container;
+    // The grid's own frame carries the row and column settings, so they leave with the grid
+    // instead of staying on a container that another view may fill next.
+    h_.frame = tk_.create("frame", spec.container, {"-background", "white"});
+    tk_.pack(h_.frame, {"-fill", "both", "-expand", 1});
+    const std::string& container = h_.frame;
     tk_.call({"grid", "rowconfigure", container, 0, "-minsize", core::HEADER_HEIGHT, "-weight", 0});
     tk_.call({"grid", "rowconfigure", container, 1, "-weight", 1});
     tk_.call(

@@ -7,7 +7,7 @@
 //
 // Use:
 //   TimelineGridSpec spec;
-//   spec.container = frame;            // emptied by the caller; the grid fills it (grid manager)
+//   spec.container = frame;            // emptied by the caller; the grid packs itself into it
 //   spec.grid = std::make_shared<const core::TimelineGrid>(...);
 //   spec.font = [&app](int size, bool bold) { return app.font(size, bold); };
 //   spec.on_name_click = [](int row) { ... };   // optional: left click on a name cell
@@ -32,6 +32,7 @@
 namespace merido::calendar {
 
 struct TimelineGridHandles {
+    std::string frame;  // the grid's own frame, packed to fill the container
     std::string corner;
     std::string header_canvas;  // scrolls sideways with the body
     std::string name_canvas;    // scrolls up and down with the body

@@ -1,5 +1,6 @@
 #include "core/list_view.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 

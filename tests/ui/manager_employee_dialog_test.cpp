@@ -161,9 +161,13 @@ TEST_F(EmployeeDialogTest, HostileNamesAreStoredUnchangedAndClosingIsObservable)
     start_as_manager();
     const auto dialog = open();
     bool closed = false;
-    tk->bind(dialog, "<Destroy>", [&](const tk::CallbackArgs& args) {
+    // A command owned by the window itself is released before its own <Destroy> binding runs,
+    // so the observer's command belongs to the main window, as a user management window's would
+    // belong to that window.
+    const auto observer = tk->command(".", [&](const tk::CallbackArgs& args) {
         if (args.at(0) == dialog) closed = true;
-    }, {"%W"});
+    });
+    tk->call({"bind", dialog, "<Destroy>", observer + " %W"});
     for (const auto& name : hostile_names()) save(dialog, name, true);
     const auto rows = created();
     ASSERT_EQ(rows.size(), hostile_names().size());

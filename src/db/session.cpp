@@ -371,8 +371,11 @@ void Session::run(const std::string& query, const Params& params) {
         }
         ResultPtr next(PQgetResult(conn));
         if (!next) break;
-        // Keep the first result, unless an error follows it.
-        if (!res || PQresultStatus(next.get()) == PGRES_FATAL_ERROR) res = std::move(next);
+        // Keep the first result, or the first error after it: the server's own error (with
+        // its SQLSTATE) comes before libpq's note that the connection then closed.
+        const bool first_error = PQresultStatus(next.get()) == PGRES_FATAL_ERROR &&
+                                 (!res || PQresultStatus(res.get()) != PGRES_FATAL_ERROR);
+        if (!res || first_error) res = std::move(next);
     }
     if (!res) throw AnswerLost(trimmed(PQerrorMessage(conn)));
 

@@ -5,6 +5,7 @@
 
 #include "core/password.h"
 #include "manager_test_helpers.h"
+#include "support/statement_counter.h"
 
 namespace merido::test {
 namespace {
@@ -191,11 +192,20 @@ TEST_F(EmployeeDialogTest, OwnedByItsParentItClosesWithIt) {
 
 TEST_F(EmployeeDialogTest, AManagersSaveRedrawsTheOverviewOnlyWhileItShows) {
     start_as_manager();
-    app->show_manager_absence_overview();
     const auto dialog = open();
-    save(dialog, "Neu Eins", true);
-    // FIXME: assert the new name in the grid's name column once the overview draws it.
-    SUCCEED();
+    {
+        StatementCounter counter(app->session().raw_connection());
+        save(dialog, "Ohne Übersicht", true);
+        EXPECT_EQ(counter.count(), 1);  // the insert alone
+    }
+    app->show_manager_absence_overview();
+    ui->pump();
+    {
+        StatementCounter counter(app->session().raw_connection());
+        save(dialog, "Mit Übersicht", true);
+        EXPECT_EQ(counter.count(), 3);  // the insert, then people and absences again
+    }
+    // FIXME: check the new name in the grid's name column once the overview draws its grid.
 }
 
 }  // namespace

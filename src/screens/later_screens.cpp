@@ -10,9 +10,6 @@ std::vector<db::Row> AbsenceManager::get_absences_for_period(const std::string&,
                                                              const std::string&) {
     return {};
 }
-void AbsenceManager::show_manager_absence_overview() {}
-void AbsenceManager::create_employee_dialog(const std::string&) {}
-void AbsenceManager::show_manager_team_management() {}
 void AbsenceManager::show_admin_user_management() {}
 void AbsenceManager::show_admin_absence_overview() {}
 void AbsenceManager::show_admin_departments_management_impl() {}

@@ -160,9 +160,27 @@ public:
     std::string list_sort_combo;
 
     // Manager tools.
+    // The weekly overview: the area's people by ISO week of current_year_overview.
     void show_manager_absence_overview();
-    void create_employee_dialog(const std::string& parent);
+    // Re-reads people and absences and redraws table_container for the year, team and sort.
+    void draw_overview_table();
+    void prev_year_overview();
+    void next_year_overview();
+    // 52 or 53: the ISO week of 28 December.
+    static int get_max_week_number(int year);
+    // The entry screen for one person of the area.
+    void show_manager_absence_for_user(std::int64_t user_id, const std::string& user_name);
+    // Opens an employee creation window below `parent` ("." when empty) and returns its path;
+    // its <Destroy> tells that it has closed.
+    std::string create_employee_dialog(const std::string& parent);
+    // Opens a further "Teams" window for the signed-in manager's area.
     void show_manager_team_management();
+    // Widgets of the overview and of the entry screen for a person; stale once they are gone.
+    std::string year_lbl_ov, table_container, user_abs_tree;
+    // The overview's team filter and sort box values; one variable each for the whole run.
+    std::string mgr_sel_team, sort_var;
+    // Team name to id for the overview's filter box; rebuilt with the screen.
+    std::map<std::string, std::int64_t> mgr_team_map;
 
     // Administration.
     void show_admin_user_management();

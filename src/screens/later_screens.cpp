@@ -10,9 +10,5 @@ std::vector<db::Row> AbsenceManager::get_absences_for_period(const std::string&,
                                                              const std::string&) {
     return {};
 }
-void AbsenceManager::create_employee_list_view() {}
-void AbsenceManager::show_manager_absence_overview() {}
-void AbsenceManager::create_employee_dialog(const std::string&) {}
-void AbsenceManager::show_manager_team_management() {}
 
 }  // namespace merido

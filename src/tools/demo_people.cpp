@@ -1,6 +1,7 @@
 #include "tools/demo_people.h"
 
 #include <cctype>
+#include <iterator>
 
 #include "core/vocabulary.h"
 
@@ -89,6 +90,44 @@ const std::vector<DemoPerson>& demo_people() {
 
 std::string demo_username(const DemoPerson& person) {
     return ascii_lower(person.first_name) + "." + ascii_lower(person.last_name);
+}
+
+std::vector<DemoCrowdMember> demo_crowd(std::size_t count) {
+    static constexpr std::string_view kFirst[] = {
+        "Alexander", "Birgit", "Christian", "Doris",   "Elias",   "Franziska", "Georg",
+        "Heike",     "Ingo",   "Jana",      "Karl",    "Laura",   "Matthias",  "Nina",
+        "Oliver",    "Petra",  "Ralf",      "Silke",   "Thomas",  "Ute",       "Volker",
+        "Wiebke",    "Yusuf",  "Zoe"};
+    static constexpr std::string_view kLast[] = {
+        "Abel",   "Bauer",  "Conrad", "Dietz",  "Engel",   "Fischer", "Götz",
+        "Hahn",   "Illner", "Jung",   "Keller", "Lorenz",  "Mayer",   "Neumann",
+        "Ott",    "Pohl",   "Quast",  "Roth",   "Sauer",   "Thiel",   "Ulrich",
+        "Vogt",   "Wagner", "Zimmermann"};
+    constexpr std::size_t kFirstCount = std::size(kFirst);
+    constexpr std::size_t kLastCount = std::size(kLast);
+    std::vector<DemoCrowdMember> crowd;
+    const auto& departments = demo_departments();
+    const auto& areas = demo_areas();
+    for (std::size_t i = 0; i < count && i < kFirstCount * kLastCount; ++i) {
+        // Walks the name grid diagonally, so neighbours in the list do not share a first name.
+        const auto first = kFirst[i % kFirstCount];
+        const auto last = kLast[(i / kFirstCount + i) % kLastCount];
+        DemoCrowdMember member;
+        member.real_name = std::string(first) + " " + std::string(last);
+        member.username = ascii_lower(first) + "." + ascii_lower(last) + "." + std::to_string(i);
+        member.department = "";
+        member.area = -1;
+        member.team = -1;
+        if (i % 2 == 0) {
+            member.department = departments[(i / 2) % departments.size()].name;
+        } else {
+            member.area = static_cast<int>((i / 2) % areas.size());
+            const auto& teams = areas[static_cast<std::size_t>(member.area)].teams;
+            member.team = static_cast<int>((i / 6) % teams.size());
+        }
+        crowd.push_back(std::move(member));
+    }
+    return crowd;
 }
 
 }  // namespace merido::tools

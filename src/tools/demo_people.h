@@ -36,4 +36,17 @@ const std::vector<DemoPerson>& demo_people();
 // "vorname.nachname" in ASCII: umlauts and ß spelled out, lower case.
 std::string demo_username(const DemoPerson& person);
 
+// A further employee, so that the calendars and the list view show a company of some size.
+struct DemoCrowdMember {
+    std::string real_name;
+    std::string username;    // "vorname.nachname.N": never one of the cast's names
+    std::string_view department;  // office staff; "" for workshop staff
+    int area;                // as DemoPerson
+    int team;
+};
+
+// `count` employees with distinct names, spread over the departments and the workshop teams;
+// the same count gives the same crowd.
+std::vector<DemoCrowdMember> demo_crowd(std::size_t count);
+
 }  // namespace merido::tools

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -183,6 +184,70 @@ std::size_t insert_absences(Session& session, const std::vector<std::int64_t>& u
     return rows;
 }
 
+// Multi-row inserts of at most this many rows, to stay below the protocol's parameter limit.
+constexpr std::size_t kRowsPerInsert = 1000;
+
+// Further employees with the cast's password and absences of their own; returns how many
+// people and absences were added.
+std::pair<std::size_t, std::size_t> insert_crowd(
+    Session& session, const std::string& password_hash, const std::vector<std::string>& keys,
+    const std::map<std::pair<int, int>, std::int64_t>& teams) {
+    const auto crowd = demo_crowd(300);
+    const int this_year = static_cast<int>(core::today_local().year());
+    std::size_t absences = 0;
+    for (std::size_t from = 0; from < crowd.size(); from += kRowsPerInsert / 10) {
+        const std::size_t to = std::min(crowd.size(), from + kRowsPerInsert / 10);
+        Params params;
+        for (std::size_t i = from; i < to; ++i) {
+            const auto& m = crowd[i];
+            db::Param manager_key = db::Null{};
+            db::Param team = db::Null{};
+            if (m.area >= 0) manager_key = keys.at(static_cast<std::size_t>(m.area));
+            if (m.team >= 0) team = teams.at({m.area, m.team});
+            params.insert(params.end(),
+                          {m.username, m.real_name, db::Bytes{password_hash},
+                           std::string(core::ROLE_EMPLOYEE), std::string(m.department),
+                           core::stable_color_for_key(m.username), manager_key, team,
+                           session.company_key()});
+        }
+        session.db_execute(
+            "INSERT INTO users (username, real_name, password_hash, role, department, color, "
+            "manager_key, manager_department_id, company_key) VALUES " +
+                values_clause(to - from, 9) + " RETURNING id, username",
+            params);
+        std::map<std::string, std::int64_t> ids;
+        for (const db::Row& row : session.fetchall()) ids[row.text(1)] = row.integer(0);
+        std::vector<Params> batches(1);
+        std::size_t in_batch = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const bool office = !crowd[i].department.empty();
+            const std::string calendar(office ? core::CALENDAR_OFFICE : core::CALENDAR_WORKSHOP);
+            for (DemoAbsence& a : demo_absences(static_cast<unsigned>(1000 + i), office,
+                                                this_year - 1, this_year)) {
+                if (in_batch == kRowsPerInsert) {
+                    batches.emplace_back();
+                    in_batch = 0;
+                }
+                batches.back().insert(batches.back().end(),
+                                      {ids.at(crowd[i].username), std::move(a.start_date),
+                                       std::move(a.end_date), std::move(a.reason), calendar,
+                                       session.company_key()});
+                ++in_batch;
+                ++absences;
+            }
+        }
+        for (const Params& batch : batches) {
+            if (batch.empty()) continue;
+            session.db_execute(
+                "INSERT INTO absences (user_id, start_date, end_date, reason, calendar, "
+                "company_key) VALUES " +
+                    values_clause(batch.size() / 6, 6),
+                batch);
+        }
+    }
+    return {crowd.size(), absences};
+}
+
 }  // namespace
 
 void seed_demo(Session& session, const std::string& password) {
@@ -215,7 +280,9 @@ void seed_demo(Session& session, const std::string& password) {
         const auto teams = insert_teams(session, keys);
         const std::vector<std::int64_t> user_ids =
             insert_users(session, password_hash, admin_key, keys, teams);
-        const std::size_t absences = insert_absences(session, user_ids);
+        std::size_t absences = insert_absences(session, user_ids);
+        const auto [crowd, crowd_absences] = insert_crowd(session, password_hash, keys, teams);
+        absences += crowd_absences;
         // db_execute repairs a lost connection silently, and the repaired one is outside the
         // transaction: the statements since then have committed one by one.
         if (PQtransactionStatus(session.raw_connection()) != PQTRANS_INTRANS) {
@@ -225,7 +292,7 @@ void seed_demo(Session& session, const std::string& password) {
         }
         session.db_execute("COMMIT");
         std::cout << "Angelegt: " << demo_departments().size() << " Abteilungen, " << keys.size()
-                  << " Managerbereiche, " << teams.size() << " Teams, " << user_ids.size()
+                  << " Managerbereiche, " << teams.size() << " Teams, " << user_ids.size() + crowd
                   << " Benutzer, " << absences << " Abwesenheiten.\n";
         for (std::size_t a = 0; a < keys.size(); ++a) {
             std::cout << "  Managerschlüssel " << keys[a] << " = " << demo_areas()[a].label << "\n";

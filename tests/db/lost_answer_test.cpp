@@ -41,10 +41,11 @@ public:
         return session->fetchone()->integer(0);
     }
 
+    // No account has id -1, so these rows never show in another test's user's lists.
     void insert() {
         session->db_execute(
             "INSERT INTO absences (user_id, start_date, end_date, reason, calendar, company_key) "
-            "VALUES (1, '01.02.2026', '01.02.2026', 'Urlaub', 'Büro', $1)",
+            "VALUES (-1, '01.02.2026', '01.02.2026', 'Urlaub', 'Büro', $1)",
             {company});
     }
 

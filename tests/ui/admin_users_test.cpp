@@ -276,26 +276,30 @@ TEST_F(AdminUsersTest, AFailedDeleteOfTheUserKeepsTheirAbsences) {
     EXPECT_EQ(query("SELECT count(*) FROM users WHERE id = $1", {anna}), (Rows{{"1"}}));
 }
 
-TEST_F(AdminUsersTest, ListReloadsOnceTheCreationDialogHasClosed) {
+TEST_F(AdminUsersTest, NewEmployeeShowsOnceTheCreationDialogHasClosed) {
+    insert_department("Lager", std::string("#112233"));
     auto w = open();
     EXPECT_TRUE(ui->table_rows(w->list().tree()).empty());
-    std::string dialog;
-    w->reload_when_closed([&] {
-        dialog = tk->create("toplevel", w->list().window());
-        tk->create("ttk::entry", dialog);
-    });
-    insert_user("neu12", "Neu Angelegt");
+    ui->invoke(button(w->list(), "Neuer Mitarbeiter"));
+    const auto dialog = only_child_window(w->list().window());
+    EXPECT_EQ(title(dialog), "Mitarbeiter erstellen");
+    ui->type(ui->find_all("TEntry", dialog).at(0), "Neu Angelegt");
+    dialogs.yes_no_answers = {true};
+    ui->invoke(ui->get("TButton", "Speichern", dialog));
     ui->pump();
+    // Still open for the next person: the list waits for the dialog to close.
+    ASSERT_TRUE(tk->exists(dialog));
     EXPECT_TRUE(ui->table_rows(w->list().tree()).empty());
     tk->destroy(dialog);
     ui->pump();
     EXPECT_EQ(listed(*w), (Rows{{"Neu Angelegt", "employee", "", "", ""}}));
 
     // Closing the list window closes its creation dialog too, without a reload on a dead table.
-    w->reload_when_closed([&] { dialog = tk->create("toplevel", w->list().window()); });
+    ui->invoke(button(w->list(), "Neuer Mitarbeiter"));
+    const auto second = only_child_window(w->list().window());
     tk->destroy(w->list().window());
     ui->pump();
-    EXPECT_FALSE(tk->exists(dialog));
+    EXPECT_FALSE(tk->exists(second));
 }
 
 }  // namespace

@@ -242,6 +242,33 @@ INSTANTIATE_TEST_SUITE_P(
                           ASSERT_TRUE(t.tk->exists(dialog));
                           EXPECT_EQ(t.ui->entry_value(name), "Neuer Name");
                       });
+                  }},
+        WritePath{"TeamMemberEntry",
+                  [](FailureRuleTest& t, const std::function<void()>& arm) {
+                      t.sign_in_directly();
+                      t.app->show_manager_absence_for_user(t.user_id, "Erika Muster");
+                      t.ui->type(t.app->s_e, "02.03.2026");
+                      t.ui->type(t.app->e_e, "04.03.2026");
+                      arm();
+                      t.press(t.ui->get("TButton", "Speichern", t.app->content_frame));
+                      return std::function<void()>([&t] {
+                          EXPECT_EQ(t.ui->entry_value(t.app->s_e), "02.03.2026");
+                          EXPECT_EQ(t.ui->entry_value(t.app->e_e), "04.03.2026");
+                      });
+                  }},
+        WritePath{"EmployeeCreation",
+                  [](FailureRuleTest& t, const std::function<void()>& arm) {
+                      t.sign_in_directly();
+                      const auto dialog = t.app->create_employee_dialog(".");
+                      t.ui->pump();
+                      const auto entry = t.ui->find_all("TEntry", dialog).at(0);
+                      t.ui->type(entry, "Neue Person");
+                      arm();
+                      t.press(t.ui->get("TButton", "Speichern", dialog));
+                      return std::function<void()>([&t, dialog, entry] {
+                          ASSERT_TRUE(t.tk->exists(dialog));
+                          EXPECT_EQ(t.ui->entry_value(entry), "Neue Person");
+                      });
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -6,25 +6,10 @@
 #include "core/pg_array.h"
 #include "core/table_sort.h"
 #include "core/vocabulary.h"
+#include "screens/absences/entry_details.h"
 
 namespace merido {
 namespace {
-
-constexpr const char* kPanelBackground = "#f9f9f9";
-
-struct TreeColumn {
-    const char* id;
-    const char* heading;
-    int width;
-    const char* anchor;
-};
-
-constexpr TreeColumn kColumns[] = {
-    {"start", "Von", 120, "center"},
-    {"end", "Bis", 120, "center"},
-    {"reason", "Grund", 200, "w"},
-    {"cal", "Kalender", 100, "center"},
-};
 
 std::chrono::year_month_day read_date(const std::string& text) {
     const auto date = core::parse_date(text);
@@ -64,44 +49,10 @@ void AbsenceManager::show_absence_form() {
 
     const auto body = root.create("ttk::frame", main);
     root.pack(body, {"-fill", "both", "-expand", 1});
-    const auto left =
-        root.create("frame", body,
-                    {"-background", kPanelBackground, "-padx", 20, "-pady", 20, "-relief", "flat"});
-    root.pack(left, {"-side", "left", "-fill", "y", "-padx", "0 20", "-ipadx", 10});
-    auto label = [&](const std::string& text, tk::Obj label_font, const char* pady) {
-        const auto l = root.create("ttk::label", left,
-                                   {"-text", text, "-background", kPanelBackground, "-font",
-                                    std::move(label_font), "-anchor", "w"});
-        root.pack(l, {"-anchor", "w", "-pady", pady});
-    };
-    label("Details", font(14, true), "0 20");
-    label("Startdatum:", font(10), "0");
-    s_e = root.create("ttk::entry", left, {"-width", 28, "-font", font(11)});
-    root.pack(s_e, {"-anchor", "w", "-pady", "0 15", "-ipady", 3});
-    label("Enddatum:", font(10), "0");
-    e_e = root.create("ttk::entry", left, {"-width", 28, "-font", font(11)});
-    root.pack(e_e, {"-anchor", "w", "-pady", "0 15", "-ipady", 3});
-    label("Grund:", font(10), "0");
-    r_c = root.create("ttk::combobox", left,
-                      {"-values", tk::list_obj(REASONS), "-state", "readonly", "-width", 26,
-                       "-font", font(11)});
-    root.call({r_c, "current", 0});
-    root.pack(r_c, {"-anchor", "w", "-pady", "0 15", "-ipady", 3});
     const std::string role = current_user ? current_user->role : std::string();
-    if (role == core::ROLE_MANAGER || role == core::ROLE_ADMIN) {
-        label("Ziel-Kalender:", font(10), "0");
-        const auto calendar =
-            root.create("ttk::combobox", left,
-                        {"-textvariable", cal_var, "-values",
-                         tk::list_obj({std::string(core::CALENDAR_OFFICE),
-                                             std::string(core::CALENDAR_WORKSHOP)}),
-                         "-state", "readonly", "-width", 26, "-font", font(11)});
-        root.pack(calendar, {"-anchor", "w", "-pady", "0 15", "-ipady", 3});
-    }
-    const auto save = root.create("ttk::button", left,
-                                  {"-text", "Speichern", "-style", "Big.TButton", "-width", 20});
-    root.configure(save, {"-command", root.command(save, [this] { save_absence(); })});
-    root.pack(save, {"-pady", 30});
+    absences::build_entry_details(*this, body,
+                                  role == core::ROLE_MANAGER || role == core::ROLE_ADMIN,
+                                  [this] { save_absence(); });
 
     const auto right =
         root.create("ttk::labelframe", body, {"-text", "Zeitraum grafisch wählen", "-padding", 20});
@@ -111,20 +62,7 @@ void AbsenceManager::show_absence_form() {
     const auto list_frame = root.create("ttk::labelframe", main,
                                         {"-text", "Meine geplanten Abwesenheiten", "-padding", 15});
     root.pack(list_frame, {"-fill", "x", "-pady", "30 0"});
-    my_abs_tree =
-        root.create("ttk::treeview", list_frame,
-                    {"-columns", tk::list_obj({"id", "start", "end", "reason", "cal"}),
-                     "-show", "headings", "-height", 6, "-selectmode", "extended"});
-    root.call({my_abs_tree, "column", "id", "-width", 0, "-stretch", 0});
-    // A zero-width column still leaves a pixel of its text at the row's left edge; left out of
-    // the displayed columns it is truly invisible while every row keeps its id.
-    root.configure(my_abs_tree,
-                   {"-displaycolumns", tk::list_obj({"start", "end", "reason", "cal"})});
-    for (const auto& column : kColumns) {
-        root.call({my_abs_tree, "heading", column.id, "-text", column.heading});
-        root.call(
-            {my_abs_tree, "column", column.id, "-width", column.width, "-anchor", column.anchor});
-    }
+    my_abs_tree = absences::create_absence_table(*this, list_frame);
     make_columns_sortable(my_abs_tree, {"start", "end", "reason", "cal"});
     root.pack(my_abs_tree, {"-side", "left", "-fill", "both", "-expand", 1});
     const auto scroll = root.create("ttk::scrollbar", list_frame, {"-orient", "vertical"});

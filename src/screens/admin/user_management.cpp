@@ -1,7 +1,5 @@
 #include "screens/admin/user_management.h"
 
-#include <set>
-
 #include "app/absence_manager.h"
 #include "core/credentials.h"
 #include "core/password.h"
@@ -17,19 +15,6 @@ namespace {
 
 // libxcrypt takes passphrases of at most 511 bytes.
 constexpr std::size_t kMaxPasswordBytes = 511;
-
-void collect_toplevels(tk::Interp& tk, const std::string& path, std::set<std::string>& out) {
-    for (const auto& child : tk.children(path)) {
-        if (tk.call({"winfo", "toplevel", child}) == child) out.insert(child);
-        collect_toplevels(tk, child, out);
-    }
-}
-
-std::set<std::string> toplevels(tk::Interp& tk) {
-    std::set<std::string> result;
-    collect_toplevels(tk, ".", result);
-    return result;
-}
 
 }  // namespace
 
@@ -90,14 +75,7 @@ void UserManagementWindow::refresh() {
 }
 
 void UserManagementWindow::create() {
-    reload_when_closed([this] { app_.create_employee_dialog(list_->window()); });
-}
-
-void UserManagementWindow::reload_when_closed(const std::function<void()>& open_dialog) {
-    const auto before = toplevels(app_.root);
-    open_dialog();
-    for (const auto& window : toplevels(app_.root))
-        if (!before.contains(window)) reload_on_close(window);
+    reload_on_close(app_.create_employee_dialog(list_->window()));
 }
 
 void UserManagementWindow::reload_on_close(const std::string& dialog) {

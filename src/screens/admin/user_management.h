@@ -1,6 +1,5 @@
 #pragma once
 // The administrator's list of the company's accounts: create, edit, reset a password, delete.
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,9 +25,6 @@ public:
     void admin_reset_pw(const ListRow& row);
     void delete_user(const ListRow& row);
 
-    // Runs `open_dialog` and reloads the list once every toplevel it opened has been closed
-    // (each one reloads on its own closing).
-    void reload_when_closed(const std::function<void()>& open_dialog);
     // Reloads the list once the toplevel `dialog` has been destroyed.
     void reload_on_close(const std::string& dialog);
 

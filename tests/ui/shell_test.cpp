@@ -79,16 +79,15 @@ TEST_F(ShellTest, UnbindAllReturnsRemovesOnlyTheMainWindowBinding) {
     int field_hits = 0;
     tk->bind(".", "<Return>", [&](const tk::CallbackArgs&) { ++main_hits; });
     tk->bind(entry, "<Return>", [&](const tk::CallbackArgs&) { ++field_hits; });
-    ui->key(entry, "<Return>");
+    tk->pack(entry);  // an unmapped entry takes no key events
     ui->pump();
-    ASSERT_EQ(main_hits, 1);  // the main window's binding sees the key through the bind tags
-    ASSERT_EQ(field_hits, 1);
+    ui->key(entry, "<Return>");
+    // The main window's binding sees the key through the entry's bind tags.
+    ASSERT_EQ(std::make_pair(main_hits, field_hits), std::make_pair(1, 1));
     app->unbind_all_returns();
     EXPECT_EQ(tk->call({"bind", ".", "<Return>"}), "");
     ui->key(entry, "<Return>");
-    ui->pump();
-    EXPECT_EQ(main_hits, 1);
-    EXPECT_EQ(field_hits, 2);
+    EXPECT_EQ(std::make_pair(main_hits, field_hits), std::make_pair(1, 2));
 }
 
 TEST_F(ShellTest, StartMenuHasMakerEntryAndBeendenQuits) {

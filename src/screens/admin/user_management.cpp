@@ -11,21 +11,6 @@ namespace merido {
 void AbsenceManager::show_admin_user_management() { admin::UserManagementWindow::open(*this); }
 
 namespace admin {
-namespace {
-
-// libxcrypt takes passphrases of at most 511 bytes.
-constexpr std::size_t kMaxPasswordBytes = 511;
-
-}  // namespace
-
-std::optional<std::string> password_refusal(std::string_view password) {
-    if (password.find('\0') != std::string_view::npos)
-        return "Das Passwort darf kein NUL-Zeichen enthalten.";
-    if (password.size() > kMaxPasswordBytes)
-        return "Das Passwort ist zu lang (höchstens " + std::to_string(kMaxPasswordBytes) +
-               " Bytes).";
-    return std::nullopt;
-}
 
 std::shared_ptr<UserManagementWindow> UserManagementWindow::open(AbsenceManager& app) {
     std::shared_ptr<UserManagementWindow> window(new UserManagementWindow(app));
@@ -98,7 +83,7 @@ void UserManagementWindow::admin_reset_pw(const ListRow& row) {
         "Passwort Reset", "Neues Passwort für " + real + " vergeben (leer lassen für Zufall):");
     if (!answer) return;
     const std::string new_pw = answer->empty() ? core::temporary_password() : *answer;
-    if (const auto refusal = password_refusal(new_pw)) {
+    if (const auto refusal = core::unusable_password_reason(new_pw)) {
         app_.dialogs().show_error("Fehler", *refusal);
         return;
     }

@@ -36,7 +36,4 @@ private:
     std::optional<ListWindow> list_;
 };
 
-// Why bcrypt cannot take `password` (German, for the user), or nullopt when it can.
-std::optional<std::string> password_refusal(std::string_view password);
-
 }  // namespace merido::admin

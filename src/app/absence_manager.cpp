@@ -112,8 +112,20 @@ void AbsenceManager::set_window_icons() {
 
 void AbsenceManager::load_deployment() {
     if (!env_.deployment) {
+        const std::filesystem::path file =
+            env_.deployment_file.empty() ? default_deployment_file() : env_.deployment_file;
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
+            dialogs_->show_error("Einstellungen fehlen",
+                                 "Die Verbindungseinstellungen wurden nicht gefunden.\n"
+                                 "Gesucht in: " +
+                                     file.string() +
+                                     "\n\nBitte wenden Sie sich an Ihre IT-Betreuung.");
+            env_.exit(1);
+            throw db::OperationalError("no deployment settings at " + file.string(), "");
+        }
         std::string error;
-        env_.deployment = merido::load_deployment(resource_path("deployment.ini").string(), error);
+        env_.deployment = merido::load_deployment(file.string(), error);
         if (!env_.deployment) {
             dialogs_->show_error("Verbindungsfehler",
                                  "Keine Verbindung zur Cloud-Datenbank:\n" + error);

@@ -38,8 +38,10 @@ struct AppEnvironment {
     tk::Dialogs* dialogs = nullptr;  // not owned
     // Ends the program with a status; must not return (tests may throw).
     std::function<void(int)> exit;
-    // Deployment settings; read from the data folder when absent.
+    // Deployment settings; read from `deployment_file` when absent.
     std::optional<Deployment> deployment;
+    // Where the deployment settings are read; default_deployment_file() when empty.
+    std::filesystem::path deployment_file;
     // Base folder of resource_path; the installed data folder or the working directory when empty.
     std::filesystem::path resource_dir;
     // Folder of the per-user settings file; the platform's folder when empty.

@@ -41,6 +41,11 @@ bool is_office(const DemoPerson& p) { return p.area < 0; }
 void print_sign_ins(const std::vector<std::pair<std::string, std::string>>& accounts,
                     const std::string& password) {
     std::cout << "Demo-Anmeldungen:\n";
+    // An empty list under that heading reads like a fault; say why there is nothing to show.
+    if (accounts.empty()) {
+        std::cout << "  (keine: die Firma hatte schon andere Benutzer, bevor die Demodaten "
+                     "angelegt werden konnten)\n";
+    }
     for (const auto& [username, role] : accounts) {
         std::cout << "  " << username << " / " << password << " / " << role << "\n";
     }

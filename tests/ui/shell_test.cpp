@@ -79,9 +79,16 @@ TEST_F(ShellTest, UnbindAllReturnsRemovesOnlyTheMainWindowBinding) {
     int field_hits = 0;
     tk->bind(".", "<Return>", [&](const tk::CallbackArgs&) { ++main_hits; });
     tk->bind(entry, "<Return>", [&](const tk::CallbackArgs&) { ++field_hits; });
+    ui->key(entry, "<Return>");
+    ui->pump();
+    ASSERT_EQ(main_hits, 1);  // the main window's binding sees the key through the bind tags
+    ASSERT_EQ(field_hits, 1);
     app->unbind_all_returns();
     EXPECT_EQ(tk->call({"bind", ".", "<Return>"}), "");
-    EXPECT_NE(tk->call({"bind", entry, "<Return>"}), "");
+    ui->key(entry, "<Return>");
+    ui->pump();
+    EXPECT_EQ(main_hits, 1);
+    EXPECT_EQ(field_hits, 2);
 }
 
 TEST_F(ShellTest, StartMenuHasMakerEntryAndBeendenQuits) {

@@ -13,6 +13,7 @@
 
 #include "app/deployment.h"
 #include "app/fonts.h"
+#include "core/ui_scale.h"
 #include "core/vocabulary.h"
 #include "db/session.h"
 #include "tk/dialogs.h"
@@ -38,8 +39,10 @@ struct AppEnvironment {
     tk::Dialogs* dialogs = nullptr;  // not owned
     // Ends the program with a status; must not return (tests may throw).
     std::function<void(int)> exit;
-    // Deployment settings; read from the data folder when absent.
+    // Deployment settings; read from `deployment_file` when absent.
     std::optional<Deployment> deployment;
+    // Where the deployment settings are read; default_deployment_file() when empty.
+    std::filesystem::path deployment_file;
     // Base folder of resource_path; the installed data folder or the working directory when empty.
     std::filesystem::path resource_dir;
     // Folder of the per-user settings file; the platform's folder when empty.
@@ -63,7 +66,12 @@ public:
 
     // --- screen host ---
     std::filesystem::path resource_path(const std::string& name) const;
+    // Sizes a top-level window (scaled by px) and centres it over the main window.
     void center_window(const std::string& top_level, int width, int height);
+    // A fixed pixel size of the screens, grown for a high-density display.
+    int px(int pixels) const { return core::scaled_pixels(pixels, ui_scale); }
+    // 1 on an ordinary display; 2 at about 192 dpi.
+    double ui_scale = 1.0;
     void clear_content();
     void create_widgets();
     void start_auto_refresh();

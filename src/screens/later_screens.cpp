@@ -4,12 +4,6 @@
 // is written; until then the buttons that lead to them do nothing.
 namespace merido {
 
-void AbsenceManager::show_calendar(const std::string&, const std::string&) {}
-void AbsenceManager::update_calendar_view() {}
-std::vector<db::Row> AbsenceManager::get_absences_for_period(const std::string&, const std::string&,
-                                                             const std::string&) {
-    return {};
-}
 void AbsenceManager::create_employee_list_view() {}
 void AbsenceManager::show_manager_absence_overview() {}
 void AbsenceManager::create_employee_dialog(const std::string&) {}

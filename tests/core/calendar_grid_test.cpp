@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/colors.h"
-#include "core/test_dates.h"
+#include "test_dates.h"
 
 namespace merido::core {
 namespace {

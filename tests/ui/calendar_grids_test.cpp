@@ -237,7 +237,8 @@ TEST_F(CalendarGridTest, LegendShowsReasonsDepartmentsOrTeams) {
     team("MK-2", "Elektrik");
     app->show_legend_window("year", "Büro");
     window = ui->toplevels().back();
-    EXPECT_EQ(tk->call({"wm", "geometry", window}).substr(0, 7), "300x400");
+    ui->pump();
+    EXPECT_EQ(tk->call({"wm", "geometry", window}).substr(0, 8), "300x400+");
     const auto texts = legend_texts(*ui, window);
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0], "Abteilungen (Farben)");

@@ -97,11 +97,17 @@ void build(benchmark::State& state, const char* view) {
     auto& f = fixture();
     f.app->current_view = view;
     int statements = 0;
-    for (auto _ : state) {
+    {
+        // Counted once outside the timing: the protocol trace of 20,000 rows costs more than
+        // the grid itself.
         StatementCounter counter(f.app->session().raw_connection());
         f.app->update_calendar_view();
         f.root.update();
         statements = counter.count();
+    }
+    for (auto _ : state) {
+        f.app->update_calendar_view();
+        f.root.update();
     }
     state.counters["statements"] = statements;
     f.app->current_view = "year";
@@ -120,7 +126,7 @@ void BM_YearGridRefreshMemory(benchmark::State& state) {
     const long before = resident_kib();
     const auto commands = f.root.live_callbacks();
     for (auto _ : state) {
-        for (int tick = 0; tick < 1000; ++tick) {
+        for (int tick = 0; tick < state.range(0); ++tick) {
             f.app->update_calendar_view();
             f.root.update();
         }
@@ -135,7 +141,7 @@ BENCHMARK(BM_YearQuery)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_YearGridBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MonthQuery)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MonthGridBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_YearGridRefreshMemory)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_YearGridRefreshMemory)->Unit(benchmark::kSecond)->Iterations(1)->Arg(1000);
 
 }  // namespace
 

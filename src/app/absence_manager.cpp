@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/database_wait.h"
 #include "app/platform.h"
 #include "app/resources.h"
 #include "core/colors.h"
@@ -53,6 +54,14 @@ AbsenceManager::AbsenceManager(tk::Interp& root_window, AppEnvironment env)
         dialogs_->show_error(
             "Datenbankfehler",
             "Verbindung zum Server verloren.\nBitte starten Sie das Programm neu.");
+    };
+    hooks.on_write_lost = [this] {
+        dialogs_->show_error("Datenbankfehler",
+                             "Verbindung zum Server verloren.\nDie letzte Änderung wurde "
+                             "möglicherweise nicht gespeichert. Bitte prüfen Sie die Anzeige.");
+    };
+    hooks.wait_readable = [this](int socket, std::chrono::steady_clock::time_point deadline) {
+        return wait_for_database(root, socket, deadline);
     };
     session_ = std::make_unique<db::Session>(db_params, company_key, std::move(hooks));
     connect_db();

@@ -14,6 +14,8 @@ std::optional<std::string> get_company_name(Session& session) {
         return (*row)[0];
     } catch (const DbError&) {
         return "-";
+    } catch (const StatementNotRun&) {
+        return "-";
     }
 }
 

@@ -2,8 +2,13 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <string_view>
+#include <thread>
+
+#include "core/statement_kind.h"
 
 namespace merido::db {
 
@@ -24,6 +29,61 @@ std::string trimmed(std::string_view text) {
 }
 
 void ignore_notice(void*, const char*) {}
+
+// The server got the statement (or may have), but its answer never arrived: whether it took
+// effect is unknown.
+class AnswerLost : public OperationalError {
+public:
+    explicit AnswerLost(const std::string& message) : OperationalError(message, "08006") {}
+};
+
+bool poll_readable(int socket, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() < 0) return false;
+        pollfd fd{socket, POLLIN, 0};
+        const int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (ready > 0) return true;
+    }
+}
+
+// A cancel request opens a connection of its own and may hang on a dead network, so it runs on
+// a thread of its own; libpq's cancel object is made for exactly that.
+void cancel_in_background(PGconn* conn) {
+    PGcancel* cancel = PQgetCancel(conn);
+    if (cancel == nullptr) return;
+    std::thread([cancel] {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+    }).detach();
+}
+
+// Reads whatever the server sent while the program sat idle. A backend that ended has left its
+// goodbye and then the closed socket, which libpq sees one read apart.
+bool still_connected(PGconn* conn) {
+    for (int reads = 0; reads < 8; ++reads) {
+        if (PQconsumeInput(conn) == 0 || PQstatus(conn) == CONNECTION_BAD) return false;
+        pollfd fd{PQsocket(conn), POLLIN, 0};
+        if (::poll(&fd, 1, 0) <= 0) return true;
+    }
+    return PQstatus(conn) != CONNECTION_BAD;
+}
+
+class ExecutingFlag {
+public:
+    explicit ExecutingFlag(bool& flag) : flag_(flag) {
+        if (flag_) throw std::logic_error("a statement was started while another one runs");
+        flag_ = true;
+    }
+    ~ExecutingFlag() { flag_ = false; }
+    ExecutingFlag(const ExecutingFlag&) = delete;
+    ExecutingFlag& operator=(const ExecutingFlag&) = delete;
+
+private:
+    bool& flag_;
+};
 
 // libpq uses a Unix socket when a host is empty or a path, and TLS is not used on sockets at
 // all: such a host would silently bypass the certificate check. A comma-separated host list is
@@ -136,6 +196,11 @@ Session::ConnPtr Session::open_connection(const ConnectionSettings& settings) {
                               "gssencmode",
                               "client_encoding",
                               "connect_timeout",
+                              "keepalives",
+                              "keepalives_idle",
+                              "keepalives_interval",
+                              "keepalives_count",
+                              "tcp_user_timeout",
                               nullptr};
     const char* values[] = {settings.host.c_str(),
                             settings.port.c_str(),
@@ -146,7 +211,15 @@ Session::ConnPtr Session::open_connection(const ConnectionSettings& settings) {
                             settings.ca_file.c_str(),
                             "disable",
                             "UTF8",
+                            // A desktop program must not hang on a dead network: give up
+                            // connecting after 10 s, and notice a silent peer within about 15 s
+                            // (keepalive probes after 5 s idle, 3 × 2 s; unacknowledged data 15 s).
                             "10",
+                            "1",
+                            "5",
+                            "2",
+                            "3",
+                            "15000",
                             nullptr};
     // expand_dbname = 0: a database name is only ever a name, never a connection string.
     ConnPtr conn(PQconnectdbParams(keywords, values, 0));
@@ -175,6 +248,7 @@ const std::vector<std::string>& Session::columns() const {
 void Session::connect_db() {
     result_.reset();
     affected_ = 0;
+    in_transaction_ = false;
     conn_.reset();
     try {
         conn_ = open_connection(settings_);
@@ -194,21 +268,80 @@ void Session::connect_db() {
 }
 
 void Session::db_execute(const std::string& query, const Params& params) {
+    const ExecutingFlag executing(executing_);
+    bool fate_unknown = false;
     try {
         run(query, params);
         return;
+    } catch (const AnswerLost&) {
+        fate_unknown = true;
     } catch (const OperationalError&) {
-        // Repaired below; any other error class reaches the caller unchanged.
+        // The statement never reached the server, or the server answered with an error and so
+        // applied nothing: repeating it is safe. Any other error class reaches the caller.
     }
+    // Inside a transaction the earlier statements died with the connection; repeating only the
+    // last one would apply half of the rule.
+    const bool repeat =
+        !in_transaction_ && (!fate_unknown || core::is_read_only_statement(query));
     connect_db();
+    if (!repeat) report_not_run(fate_unknown);
     try {
         run(query, params);
     } catch (const DbError&) {
-        result_.reset();
-        affected_ = 0;
-        if (hooks_.on_retry_failed) hooks_.on_retry_failed();
-        throw StatementNotRun();
+        report_not_run(false);
     }
+}
+
+void Session::report_not_run(bool fate_unknown) {
+    result_.reset();
+    affected_ = 0;
+    if (fate_unknown && hooks_.on_write_lost) {
+        hooks_.on_write_lost();
+    } else if (hooks_.on_retry_failed) {
+        hooks_.on_retry_failed();
+    }
+    throw StatementNotRun();
+}
+
+void Session::begin_transaction() {
+    if (in_transaction_) throw std::logic_error("a transaction is open already");
+    db_execute("BEGIN");
+    in_transaction_ = true;
+}
+
+void Session::commit_transaction() {
+    if (!in_transaction_) throw std::logic_error("no transaction to commit");
+    try {
+        db_execute("COMMIT");
+    } catch (...) {
+        in_transaction_ = false;
+        throw;
+    }
+    in_transaction_ = false;
+}
+
+void Session::rollback_transaction() noexcept {
+    if (!in_transaction_) return;
+    in_transaction_ = false;
+    try {
+        run("ROLLBACK", {});
+    } catch (...) {
+        // A connection that is gone took the transaction with it.
+    }
+    result_.reset();
+    affected_ = 0;
+}
+
+bool Session::await_answer(PGconn* conn, std::chrono::steady_clock::time_point deadline) {
+    while (PQisBusy(conn) && PQstatus(conn) != CONNECTION_BAD) {
+        const int socket = PQsocket(conn);
+        const bool readable = hooks_.wait_readable ? hooks_.wait_readable(socket, deadline)
+                                                   : poll_readable(socket, deadline);
+        if (!readable) return false;
+        // On failure libpq marks the connection bad and PQgetResult reports why.
+        if (PQconsumeInput(conn) == 0) return true;
+    }
+    return true;
 }
 
 void Session::run(const std::string& query, const Params& params) {
@@ -216,12 +349,35 @@ void Session::run(const std::string& query, const Params& params) {
     affected_ = 0;
     const BoundParams bound(params);
     PGconn* conn = conn_.get();
-    if (conn == nullptr || PQstatus(conn) == CONNECTION_BAD) {
-        throw OperationalError("no connection to the server", "08003");
+    if (conn == nullptr) throw OperationalError("no connection to the server", "08003");
+    // A backend ended while the program sat idle has already sent its goodbye and closed the
+    // socket: reading it now shows the loss before anything is sent, so the repair is safe.
+    if (!still_connected(conn)) {
+        throw OperationalError(trimmed(PQerrorMessage(conn)), "08003");
     }
-    ResultPtr res(PQexecParams(conn, query.c_str(), bound.count(), bound.types(), bound.values(),
-                               bound.lengths(), bound.formats(), 0));
-    if (!res) throw OperationalError(trimmed(PQerrorMessage(conn)), "08006");
+    // A message that could not be sent whole is discarded by the server: nothing ran.
+    if (PQsendQueryParams(conn, query.c_str(), bound.count(), bound.types(), bound.values(),
+                          bound.lengths(), bound.formats(), 0) == 0) {
+        throw OperationalError(trimmed(PQerrorMessage(conn)), "08006");
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + answer_limit_;
+    ResultPtr res;
+    for (;;) {
+        if (!await_answer(conn, deadline)) {
+            cancel_in_background(conn);
+            conn_.reset();
+            throw AnswerLost("no answer from the server in time");
+        }
+        ResultPtr next(PQgetResult(conn));
+        if (!next) break;
+        // Keep the first result, or the first error after it: the server's own error (with
+        // its SQLSTATE) comes before libpq's note that the connection then closed.
+        const bool first_error = PQresultStatus(next.get()) == PGRES_FATAL_ERROR &&
+                                 (!res || PQresultStatus(res.get()) != PGRES_FATAL_ERROR);
+        if (!res || first_error) res = std::move(next);
+    }
+    if (!res) throw AnswerLost(trimmed(PQerrorMessage(conn)));
 
     switch (PQresultStatus(res.get())) {
         case PGRES_TUPLES_OK: {
@@ -251,7 +407,10 @@ void Session::run(const std::string& query, const Params& params) {
     const char* state = PQresultErrorField(res.get(), PG_DIAG_SQLSTATE);
     const std::string sqlstate = state ? state : "";
     const std::string message = error_message(res.get(), conn);
-    // A killed backend often reports no SQLSTATE at all; the connection status tells.
+    // An error the server sent (it has a SQLSTATE) means the statement was rolled back. A
+    // connection that broke without one (a killed backend, a cut network) leaves it open
+    // whether the statement took effect.
+    if (PQstatus(conn) == CONNECTION_BAD && sqlstate.empty()) throw AnswerLost(message);
     if (PQstatus(conn) == CONNECTION_BAD || is_operational_sqlstate(sqlstate)) {
         throw OperationalError(message, sqlstate);
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The one connection to the shared database: execute with a single reconnect, read rows after.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,12 @@ struct SessionHooks {
     std::function<void(const std::string& driver_error)> on_connect_failed;
     // The statement failed again after a successful reconnect ("Datenbankfehler").
     std::function<void()> on_retry_failed;
+    // A write reached the server but its answer was lost, so it may or may not have been
+    // applied; the connection is repaired already. Falls back to on_retry_failed when empty.
+    std::function<void()> on_write_lost;
+    // Waits until `socket` is readable or `deadline` has passed (then false). The application
+    // keeps its windows painted meanwhile; without a hook the session blocks in poll().
+    std::function<bool(int socket, std::chrono::steady_clock::time_point deadline)> wait_readable;
 };
 
 class Session {
@@ -36,7 +43,16 @@ public:
     void connect_db();
     // Runs one statement; repairs a lost connection once. Other errors are thrown; when the
     // statement failed again after the repair, the user is told and StatementNotRun is thrown.
+    // A write whose answer was lost is not repeated: the user is told, StatementNotRun.
     void db_execute(const std::string& query, const Params& params = {});
+    // How long a statement may go unanswered before it is cancelled as lost (30 s).
+    void set_answer_limit(std::chrono::milliseconds limit) { answer_limit_ = limit; }
+    // One explicit transaction at a time (see db::Transaction); inside it nothing is repeated.
+    void begin_transaction();
+    void commit_transaction();
+    // Never throws; does nothing when the transaction already ended with its connection.
+    void rollback_transaction() noexcept;
+    bool in_transaction() const { return in_transaction_; }
     // Rows of the last statement; NoResultError when it produced none.
     std::optional<Row> fetchone();
     std::vector<Row> fetchall();
@@ -53,8 +69,13 @@ public:
 
 private:
     struct Result;
-    // Throws DbError subclasses.
+    // Throws DbError subclasses; AnswerLost when the server got the statement but its answer
+    // never came.
     void run(const std::string& query, const Params& params);
+    // Waits for the whole answer to the statement just sent; false when the limit passed.
+    bool await_answer(PGconn* conn, std::chrono::steady_clock::time_point deadline);
+    // Tells the user that the statement did not run (or may not have) and throws.
+    [[noreturn]] void report_not_run(bool fate_unknown);
 
     ConnectionSettings settings_;
     std::string company_key_;
@@ -69,6 +90,11 @@ private:
     ConnPtr conn_;
     std::unique_ptr<Result> result_;
     long affected_ = 0;
+    std::chrono::milliseconds answer_limit_{30000};
+    bool in_transaction_ = false;
+    // Set while a statement runs: the wait hook lets the window repaint, and nothing it runs
+    // may start a second statement on the same connection.
+    bool executing_ = false;
 };
 
 }  // namespace merido::db

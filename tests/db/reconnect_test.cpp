@@ -82,7 +82,8 @@ TEST(ReconnectTest, StatementFailingAgainAfterReconnectIsReportedOnceAndLeavesNo
     auto session = test::open_session(test::unique_company_key("retry"), hooks);
 
     // The statement ends its own backend, on the first connection and on the repaired one.
-    EXPECT_NO_THROW(session->db_execute("SELECT pg_terminate_backend(pg_backend_pid())"));
+    EXPECT_THROW(session->db_execute("SELECT pg_terminate_backend(pg_backend_pid())"),
+                 StatementNotRun);
 
     EXPECT_EQ(hooks.retry_failures(), 1);
     EXPECT_TRUE(hooks.connect_errors().empty());

@@ -107,6 +107,7 @@ db::SessionHooks TestHooks::hooks() {
         throw ConnectFailed(error);
     };
     hooks.on_retry_failed = [state = state_] { ++state->retry_failures; };
+    hooks.on_write_lost = [state = state_] { ++state->write_losses; };
     return hooks;
 }
 
@@ -151,6 +152,8 @@ db::ConnectionSettings TcpProxy::settings() const {
 
 void TcpProxy::kill_connections() { send(Command::kKill); }
 void TcpProxy::shut_down() { send(Command::kShutDown); }
+void TcpProxy::swallow_next_reply() { send(Command::kSwallow); }
+void TcpProxy::stall() { send(Command::kStall); }
 
 void TcpProxy::send(Command command) {
     std::unique_lock lock(mutex_);
@@ -161,19 +164,27 @@ void TcpProxy::send(Command command) {
 }
 
 void TcpProxy::loop() {
-    std::vector<std::pair<int, int>> links;  // client, server
+    struct Link {
+        int client;
+        int server;
+        bool stalled = false;
+        bool swallowing = false;
+    };
+    std::vector<Link> links;
     const auto close_links = [&] {
-        for (auto [a, b] : links) {
-            ::close(a);
-            ::close(b);
+        for (const Link& link : links) {
+            ::close(link.client);
+            ::close(link.server);
         }
         links.clear();
     };
     for (;;) {
+        // A stalled link is simply not read: nothing moves, nothing closes.
         std::vector<pollfd> fds{{wake_read_, POLLIN, 0}, {listen_fd_, POLLIN, 0}};
-        for (auto [a, b] : links) {
-            fds.push_back({a, POLLIN, 0});
-            fds.push_back({b, POLLIN, 0});
+        for (const Link& link : links) {
+            const short events = link.stalled ? 0 : POLLIN;
+            fds.push_back({link.client, events, 0});
+            fds.push_back({link.server, events, 0});
         }
         if (::poll(fds.data(), fds.size(), -1) < 0) continue;
 
@@ -182,10 +193,17 @@ void TcpProxy::loop() {
             (void)::read(wake_read_, &byte, 1);
             std::lock_guard lock(mutex_);
             const Command command = pending_;
-            if (command != Command::kNone) close_links();
+            if (command == Command::kKill || command == Command::kShutDown ||
+                command == Command::kStop) {
+                close_links();
+            }
             if ((command == Command::kShutDown || command == Command::kStop) && listen_fd_ >= 0) {
                 ::close(listen_fd_);
                 listen_fd_ = -1;
+            }
+            if (command == Command::kSwallow) swallow_armed_ = true;
+            if (command == Command::kStall) {
+                for (Link& link : links) link.stalled = true;
             }
             pending_ = Command::kNone;
             done_.notify_all();
@@ -197,32 +215,47 @@ void TcpProxy::loop() {
             if (client >= 0) {
                 const int server = connect_to(target_);
                 if (server >= 0) {
-                    links.emplace_back(client, server);
+                    links.push_back({client, server});
                 } else {
                     ::close(client);
                 }
             }
         }
         // Forward what is readable; a link whose either side ends is closed as a whole.
-        std::vector<std::pair<int, int>> alive;
+        std::vector<Link> alive;
         for (std::size_t i = 0; i < links.size(); ++i) {
-            const auto [a, b] = links[i];
+            Link link = links[i];
             bool open = true;
-            for (const auto& [from, to, index] : {std::tuple{a, b, 2 + 2 * i}, {b, a, 3 + 2 * i}}) {
-                if (!open || index >= fds.size() || fds[index].revents == 0) continue;
+            const std::size_t client_index = 2 + 2 * i;
+            const std::size_t server_index = client_index + 1;
+            if (server_index < fds.size() && fds[client_index].revents != 0) {
                 char buffer[16384];
-                const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
+                const ssize_t n = ::recv(link.client, buffer, sizeof buffer, 0);
                 if (n <= 0) {
                     open = false;
                 } else {
-                    write_all(to, buffer, n);
+                    write_all(link.server, buffer, n);
+                    std::lock_guard lock(mutex_);
+                    if (swallow_armed_) {
+                        swallow_armed_ = false;
+                        link.swallowing = true;
+                    }
+                }
+            }
+            if (open && server_index < fds.size() && fds[server_index].revents != 0) {
+                char buffer[16384];
+                const ssize_t n = ::recv(link.server, buffer, sizeof buffer, 0);
+                if (n <= 0 || link.swallowing) {
+                    open = false;
+                } else {
+                    write_all(link.client, buffer, n);
                 }
             }
             if (open) {
-                alive.emplace_back(a, b);
+                alive.push_back(link);
             } else {
-                ::close(a);
-                ::close(b);
+                ::close(link.client);
+                ::close(link.server);
             }
         }
         links = std::move(alive);

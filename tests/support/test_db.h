@@ -36,11 +36,13 @@ public:
     db::SessionHooks hooks();
     const std::vector<std::string>& connect_errors() const { return state_->connect_errors; }
     int retry_failures() const { return state_->retry_failures; }
+    int write_losses() const { return state_->write_losses; }
 
 private:
     struct State {
         std::vector<std::string> connect_errors;
         int retry_failures = 0;
+        int write_losses = 0;
     };
     // Shared with the hooks, which may outlive this object inside a session.
     std::shared_ptr<State> state_ = std::make_shared<State>();
@@ -65,9 +67,15 @@ public:
     void kill_connections();
     // Drops every connection and stops listening: the server is gone for good.
     void shut_down();
+    // The next message a client sends reaches the server, but the server's answer is thrown
+    // away and that connection closed: the statement ran, its answer was lost.
+    void swallow_next_reply();
+    // The forwarded connections go silent in both directions and stay open, as on a dead
+    // network; connections made afterwards work.
+    void stall();
 
 private:
-    enum class Command { kNone, kKill, kShutDown, kStop };
+    enum class Command { kNone, kKill, kShutDown, kStop, kSwallow, kStall };
     void loop();
     void send(Command command);
 
@@ -79,6 +87,7 @@ private:
     std::mutex mutex_;
     std::condition_variable done_;
     Command pending_ = Command::kNone;
+    bool swallow_armed_ = false;
     std::thread thread_;
 };
 

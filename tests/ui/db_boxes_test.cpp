@@ -24,17 +24,18 @@ TEST_F(DatabaseBoxesTest, ServerGoneForGoodDuringARunEndsWithVerbindungsfehler) 
     EXPECT_EQ(dialogs.shown[0].text.rfind("Keine Verbindung zur Cloud-Datenbank:\n", 0), 0u);
 }
 
-TEST_F(DatabaseBoxesTest, StatementFailingAgainAfterReconnectShowsDatenbankfehlerAndGoesOn) {
+TEST_F(DatabaseBoxesTest, StatementFailingAgainAfterReconnectShowsDatenbankfehlerThenTellsTheCaller) {
     start_app();
     // Kills its own backend on both attempts, so the reconnect works but the repeat fails.
-    app->db_execute("SELECT pg_terminate_backend(pg_backend_pid())");
+    EXPECT_THROW(app->db_execute("SELECT pg_terminate_backend(pg_backend_pid())"),
+                 db::StatementNotRun);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, "error");
     EXPECT_EQ(dialogs.shown[0].title, "Datenbankfehler");
     EXPECT_EQ(dialogs.shown[0].text,
               "Verbindung zum Server verloren.\nBitte starten Sie das Programm neu.");
     EXPECT_THROW(app->fetchall(), db::NoResultError);
-    // The caller goes on, and the next statement works on the repaired connection.
+    // The next statement works on the repaired connection.
     app->db_execute("SELECT current_setting('app.current_company', true)");
     EXPECT_EQ(app->fetchone()->text(0), company);
 }

@@ -163,6 +163,9 @@ void AbsenceManager::save_absence() {
         interactive_start_date.reset();
         interactive_end_date.reset();
         render_interactive_calendar();
+    } catch (const db::StatementNotRun&) {
+        // The user was told; the fields keep the input and the list shows what is stored.
+        if (!my_abs_tree.empty() && root.exists(my_abs_tree)) load_my_absences();
     } catch (const std::exception& e) {
         rollback();
         dialogs().show_error("Fehler",

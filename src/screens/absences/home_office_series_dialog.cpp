@@ -235,6 +235,10 @@ void HomeOfficeSeriesDialog::save_all() {
         app_.dialogs().show_info("Erfolg", std::to_string(inserted) + " Termine eingetragen.");
         if (!app_.my_abs_tree.empty() && tk_.exists(app_.my_abs_tree)) app_.load_my_absences();
         tk_.destroy(window_);
+    } catch (const db::StatementNotRun&) {
+        // The user was told; the dialog keeps every collected day for another try, and the
+        // entry screen's list shows what is stored.
+        if (!app_.my_abs_tree.empty() && tk_.exists(app_.my_abs_tree)) app_.load_my_absences();
     } catch (const std::exception& e) {
         app_.rollback();
         app_.dialogs().show_error("Fehler", e.what());

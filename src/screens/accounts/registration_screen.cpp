@@ -108,6 +108,8 @@ void AbsenceManager::register_user() {
             {username, real_name, db::Bytes{hash}, role, department,
              _stable_color_for_key(username),
              typed_key.empty() ? db::Param(db::Null{}) : db::Param(typed_key), company_key});
+    } catch (const db::StatementNotRun&) {
+        return;  // already told; the form keeps the input
     } catch (const std::exception& e) {
         rollback();
         // The SQLSTATE tells it even when the server words its messages in another language.

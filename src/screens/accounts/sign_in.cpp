@@ -38,6 +38,8 @@ void AbsenceManager::authenticate() {
         cal_filter_dept = config_manager->get_user_setting(username, "filter_dept",
                                                            std::string(core::ALL_DEPARTMENTS));
         show_landing_page_for_role();
+    } catch (const db::StatementNotRun&) {
+        // Already told; the sign-in fields stay for another try.
     } catch (const std::exception& e) {
         dialogs().show_error("Fehler", std::string("Login Fehler: ") + e.what());
     }

@@ -125,14 +125,21 @@ void BM_YearGridRefreshMemory(benchmark::State& state) {
     f.root.update();
     const long before = resident_kib();
     const auto commands = f.root.live_callbacks();
+    // Resident memory after each quarter of the ticks: a leak keeps growing, the allocator's
+    // high-water mark levels off.
+    long quarters[4] = {};
     for (auto _ : state) {
-        for (int tick = 0; tick < state.range(0); ++tick) {
+        const long ticks = state.range(0);
+        for (long tick = 1; tick <= ticks; ++tick) {
             f.app->update_calendar_view();
             f.root.update();
+            if (tick % (ticks / 4) == 0 && tick / (ticks / 4) <= 4)
+                quarters[tick / (ticks / 4) - 1] = resident_kib();
         }
     }
     state.counters["rss_before_kib"] = static_cast<double>(before);
-    state.counters["rss_after_kib"] = static_cast<double>(resident_kib());
+    for (int q = 0; q < 4; ++q)
+        state.counters["rss_q" + std::to_string(q + 1) + "_kib"] = static_cast<double>(quarters[q]);
     state.counters["callback_delta"] =
         static_cast<double>(f.root.live_callbacks()) - static_cast<double>(commands);
 }

@@ -350,7 +350,9 @@ TEST_F(CalendarScreenTest, RefreshingAYearGridLeaksNoCommandsOrVariables) {
     const auto tcl_commands = tk->call_list({"info", "commands"}).size();
     const auto tcl_variables = tk->call_list({"info", "globals"}).size();
     const auto widgets = ui->widgets().size();
-    for (int tick = 0; tick < 1000; ++tick) fire_tick();
+    // A leak of one command, variable or widget per tick shows after a few hundred ticks as
+    // surely as after thousands; bench/calendar_grids runs 1,000 for the memory.
+    for (int tick = 0; tick < 250; ++tick) fire_tick();
     EXPECT_EQ(tk->live_callbacks(), commands);
     EXPECT_EQ(tk->live_variables(), variables);
     EXPECT_EQ(tk->call_list({"info", "commands"}).size(), tcl_commands);

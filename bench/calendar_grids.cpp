@@ -148,7 +148,7 @@ BENCHMARK(BM_YearQuery)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_YearGridBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MonthQuery)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MonthGridBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_YearGridRefreshMemory)->Unit(benchmark::kSecond)->Iterations(1)->Arg(1000);
+BENCHMARK(BM_YearGridRefreshMemory)->Unit(benchmark::kSecond)->Iterations(1)->Arg(200)->Arg(1000);
 
 }  // namespace
 

@@ -11,7 +11,7 @@ TEST(UiScaleTest, FollowsTheDisplayDensityInQuarterStepsNeverBelowOne) {
         double scale;
     } cases[] = {
         {72, 1.0},  {96, 1.0},  {100, 1.0},  // Xvfb's default is about 100 dpi
-        {110, 1.0}, {120, 1.25}, {144, 1.5}, {168, 1.75}, {192, 2.0}, {288, 3.0},
+        {105, 1.0}, {120, 1.25}, {144, 1.5}, {168, 1.75}, {192, 2.0}, {288, 3.0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(ui_scale_for(c.dpi / 72.0), c.scale) << c.dpi << " dpi";

@@ -30,7 +30,7 @@ TEST_F(CalendarScreenTest, EachWayOfOpeningBuildsItsRows) {
         {"year", "Büro", {"Abteilung:"},
          {"Zurück", "Legende", "Monat-Ansicht", "Jahr-Ansicht", "◀", "▶"}, false},
         {"list", "Alle", {"Abteilung:", "Bereich (Manager):", "Team:", "Sortierung:", "| Ansicht:"},
-         {"Monat", "Jahr", "Zurück", "Legende", "<< Jahr", "< Monat", "Jahr >>", "Monat >"}, true},
+         {"Zurück", "Legende", "Monat", "Jahr", "<< Jahr", "< Monat", "Jahr >>", "Monat >"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.view) + " " + c.calendar);
@@ -48,12 +48,21 @@ TEST_F(CalendarScreenTest, EachWayOfOpeningBuildsItsRows) {
         EXPECT_EQ(app->list_sort_combo.empty(), !c.sort_box);
         EXPECT_TRUE(tk->exists(app->calendar_grid));
         EXPECT_TRUE(tk->exists(app->grid_container));
+        // Every button can be reached in a window of the start size: none is pushed out of it.
+        ui->pump();
+        const int right_edge =
+            tk->call_int({"winfo", "rootx", "."}) + tk->call_int({"winfo", "width", "."});
+        for (const auto& button : ui->find_all("TButton", app->content_frame)) {
+            EXPECT_EQ(tk->call_int({"winfo", "ismapped", button}), 1) << ui->text(button);
+            EXPECT_LE(tk->call_int({"winfo", "rootx", button}) +
+                          tk->call_int({"winfo", "width", button}),
+                      right_edge)
+                << ui->text(button);
+        }
     }
     EXPECT_EQ(values(app->list_sort_combo),
               (std::vector<std::string>{"Name (A-Z)", "Name (Z-A)", "Team/Abt. (A-Z)"}));
     EXPECT_EQ(shown(app->list_sort_combo), "Name (A-Z)");
-    // Until the list view arrives, the grid area of the list view stays empty.
-    EXPECT_TRUE(tk->children(app->grid_container).empty());
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

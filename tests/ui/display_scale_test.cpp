@@ -8,10 +8,21 @@ namespace {
 
 class DisplayScaleTest : public AppTest {
 protected:
+    // Tk keeps the scaling with the display connection, which outlives this test's interpreter.
+    void SetUp() override {
+        AppTest::SetUp();
+        scaling_before = tk->call({"tk", "scaling"});
+    }
+    void TearDown() override {
+        tk->call({"tk", "scaling", scaling_before});
+        AppTest::TearDown();
+    }
     std::string size_of(const std::string& window) {
+        ui->pump();
         const std::string geometry = tk->call({"wm", "geometry", window});
         return geometry.substr(0, geometry.find('+'));
     }
+    std::string scaling_before;
 };
 
 TEST_F(DisplayScaleTest, OrdinaryDisplayKeepsTheExactSizes) {

@@ -94,10 +94,11 @@ void AbsenceManager::build_calendar_filter_row() {
 
     const auto row = root.create("ttk::frame", content_frame, {"-padding", 10});
     root.pack(row, {"-fill", "x"});
-    auto label = [&](const std::string& text, tk::Arg padx) {
-        const auto l = root.create("ttk::label", row, {"-text", text});
+    auto label_in = [&](const std::string& parent, const std::string& text, tk::Arg padx) {
+        const auto l = root.create("ttk::label", parent, {"-text", text});
         root.pack(l, {"-side", "left", "-padx", std::move(padx)});
     };
+    auto label = [&](const std::string& text, tk::Arg padx) { label_in(row, text, padx); };
     auto filter_box = [&](const char* which, int width) {
         const auto box =
             root.create("ttk::combobox", row, {"-state", "readonly", "-width", width});
@@ -123,20 +124,25 @@ void AbsenceManager::build_calendar_filter_row() {
     restore_calendar_filters();
 
     if (list) {
-        label("Sortierung:", "20 5");
+        // Three filter boxes, the sort box, the scope buttons and the actions do not fit one row
+        // of a 1400-pixel window: "Zurück" would be pushed out of sight. Sorting and scope get a
+        // row of their own below the filters.
+        const auto list_row = root.create("ttk::frame", content_frame, {"-padding", "10 0 10 0"});
+        root.pack(list_row, {"-fill", "x"});
+        label_in(list_row, "Sortierung:", "0 5");
         list_sort_combo = root.create(
-            "ttk::combobox", row,
+            "ttk::combobox", list_row,
             {"-state", "readonly", "-width", 20, "-values",
              tk::list_obj({"Name (A-Z)", "Name (Z-A)", "Team/Abt. (A-Z)"})});
         root.call({list_sort_combo, "set", "Name (A-Z)"});
         root.bind(list_sort_combo, "<<ComboboxSelected>>",
                   [this](const tk::CallbackArgs&) { update_calendar_view(); });
         root.pack(list_sort_combo, {"-side", "left"});
-        label("| Ansicht:", "20 5");
+        label_in(list_row, "| Ansicht:", "20 5");
         for (const auto& [text, scope] : {std::pair{"Monat", "month"}, std::pair{"Jahr", "year"}}) {
             const std::string chosen = scope;
             const auto button =
-                root.create("ttk::button", row, {"-text", text, "-style", "Small.TButton"});
+                root.create("ttk::button", list_row, {"-text", text, "-style", "Small.TButton"});
             root.configure(button, {"-command", root.command(button, [this, chosen] {
                                         switch_list_view_scope(chosen);
                                     })});

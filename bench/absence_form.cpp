@@ -1,14 +1,17 @@
 // The own absence entry screen with 500 listed absences: time to build it and statements sent;
-// and saving a home-office series of 200 days: time and statements.
+// gathering the longest series the dialog takes (every weekday of ten years); and saving a
+// home-office series of 200 days: time and statements.
 // Needs a display (xvfb-run) and the MERIDO_TEST_DB_* variables.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/absence_manager.h"
 #include "core/dates.h"
@@ -108,7 +111,57 @@ void BM_SaveSeries200(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(f.app->fetchone()->integer(0));
 }
 
+// Every widget of a class below `root`, depth first.
+void find_all(merido::tk::Interp& tk, const std::string& root, const std::string& widget_class,
+              std::vector<std::string>& found) {
+    for (const auto& child : tk.call_list({"winfo", "children", root})) {
+        if (tk.call({"winfo", "class", child}) == widget_class) found.push_back(child);
+        find_all(tk, child, widget_class, found);
+    }
+}
+
+std::string with_text(merido::tk::Interp& tk, const std::string& root,
+                      const std::string& widget_class, const std::string& text) {
+    std::vector<std::string> found;
+    find_all(tk, root, widget_class, found);
+    for (const auto& w : found)
+        if (tk.call({w, "cget", "-text"}) == text) return w;
+    std::fprintf(stderr, "no %s '%s'\n", widget_class.c_str(), text.c_str());
+    std::exit(1);
+}
+
+void BM_GatherSeriesTenYears(benchmark::State& state) {
+    auto& f = fixture();
+    std::size_t gathered = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto before = f.root.call_list({"winfo", "children", "."});
+        merido::absences::HomeOfficeSeriesDialog::open(*f.app);
+        std::string window;
+        for (const auto& w : f.root.call_list({"winfo", "children", "."}))
+            if (std::find(before.begin(), before.end(), w) == before.end()) window = w;
+        std::vector<std::string> entries;
+        find_all(f.root, window, "TEntry", entries);
+        f.root.call({entries.at(0), "insert", 0, "01.01.2025"});
+        f.root.call({entries.at(1), "insert", 0, "31.12.2034"});
+        for (const char* day : {"Mo", "Di", "Mi", "Do", "Fr"})
+            f.root.call({with_text(f.root, window, "TCheckbutton", day), "invoke"});
+        const auto add = with_text(f.root, window, "TButton", "Serie hinzufügen");
+        state.ResumeTiming();
+        f.root.call({add, "invoke"});
+        f.root.update();
+        state.PauseTiming();
+        std::vector<std::string> boxes;
+        find_all(f.root, window, "Listbox", boxes);
+        gathered = static_cast<std::size_t>(f.root.call_int({boxes.at(0), "size"}));
+        f.root.destroy(window);
+        state.ResumeTiming();
+    }
+    state.counters["days"] = static_cast<double>(gathered);
+}
+
 BENCHMARK(BM_BuildEntryScreen500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GatherSeriesTenYears)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SaveSeries200)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

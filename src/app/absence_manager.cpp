@@ -6,6 +6,7 @@
 #include "app/platform.h"
 #include "app/resources.h"
 #include "core/colors.h"
+#include "core/ui_scale.h"
 #include "core/dates.h"
 #include "core/vocabulary.h"
 #include "db/lookups.h"
@@ -29,14 +30,19 @@ AbsenceManager::AbsenceManager(tk::Interp& root_window, AppEnvironment env)
     platform::set_app_user_model_id("merido.cloud.edition.2.0");
     root.call({"wm", "title", ".", "Merido"});
     set_window_icons();
+    // Fonts are sized in points and grow with the display's density by themselves; the fixed
+    // pixel sizes follow through px().
+    ui_scale = core::ui_scale_for(std::stod(root.call({"tk", "scaling"})));
+    const int width = px(kMainWidth);
+    const int height = px(kMainHeight);
     int screen_width = root.call_int({"winfo", "screenwidth", "."});
     int screen_height = root.call_int({"winfo", "screenheight", "."});
-    int x = screen_width / 2 - kMainWidth / 2;
-    int y = screen_height / 2 - kMainHeight / 2;
+    int x = screen_width / 2 - width / 2;
+    int y = screen_height / 2 - height / 2;
     root.call({"wm", "geometry", ".",
-               std::to_string(kMainWidth) + "x" + std::to_string(kMainHeight) + "+" +
-                   std::to_string(x) + "+" + std::to_string(y)});
-    root.call({"wm", "minsize", ".", 800, 600});
+               std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
+                   "+" + std::to_string(y)});
+    root.call({"wm", "minsize", ".", px(800), px(600)});
     root.call({".", "configure", "-background", "white"});
 
     config_manager = std::make_unique<ConfigManager>(env_.settings_dir);
@@ -112,8 +118,20 @@ void AbsenceManager::set_window_icons() {
 
 void AbsenceManager::load_deployment() {
     if (!env_.deployment) {
+        const std::filesystem::path file =
+            env_.deployment_file.empty() ? default_deployment_file() : env_.deployment_file;
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
+            dialogs_->show_error("Einstellungen fehlen",
+                                 "Die Verbindungseinstellungen wurden nicht gefunden.\n"
+                                 "Gesucht in: " +
+                                     file.string() +
+                                     "\n\nBitte wenden Sie sich an Ihre IT-Betreuung.");
+            env_.exit(1);
+            throw db::OperationalError("no deployment settings at " + file.string(), "");
+        }
         std::string error;
-        env_.deployment = merido::load_deployment(resource_path("deployment.ini").string(), error);
+        env_.deployment = merido::load_deployment(file.string(), error);
         if (!env_.deployment) {
             dialogs_->show_error("Verbindungsfehler",
                                  "Keine Verbindung zur Cloud-Datenbank:\n" + error);
@@ -142,6 +160,8 @@ void AbsenceManager::clear_content() {
 }
 
 void AbsenceManager::center_window(const std::string& top_level, int width, int height) {
+    width = px(width);
+    height = px(height);
     root.call({"update", "idletasks"});
     int main_x = root.call_int({"winfo", "x", "."});
     int main_y = root.call_int({"winfo", "y", "."});

@@ -13,6 +13,8 @@
 
 #include "app/deployment.h"
 #include "app/fonts.h"
+#include "core/absence_query.h"
+#include "core/ui_scale.h"
 #include "core/vocabulary.h"
 #include "db/session.h"
 #include "tk/dialogs.h"
@@ -38,8 +40,10 @@ struct AppEnvironment {
     tk::Dialogs* dialogs = nullptr;  // not owned
     // Ends the program with a status; must not return (tests may throw).
     std::function<void(int)> exit;
-    // Deployment settings; read from the data folder when absent.
+    // Deployment settings; read from `deployment_file` when absent.
     std::optional<Deployment> deployment;
+    // Where the deployment settings are read; default_deployment_file() when empty.
+    std::filesystem::path deployment_file;
     // Base folder of resource_path; the installed data folder or the working directory when empty.
     std::filesystem::path resource_dir;
     // Folder of the per-user settings file; the platform's folder when empty.
@@ -63,7 +67,12 @@ public:
 
     // --- screen host ---
     std::filesystem::path resource_path(const std::string& name) const;
+    // Sizes a top-level window (scaled by px) and centres it over the main window.
     void center_window(const std::string& top_level, int width, int height);
+    // A fixed pixel size of the screens, grown for a high-density display.
+    int px(int pixels) const { return core::scaled_pixels(pixels, ui_scale); }
+    // 1 on an ordinary display; 2 at about 192 dpi.
+    double ui_scale = 1.0;
     void clear_content();
     void create_widgets();
     void start_auto_refresh();
@@ -147,17 +156,52 @@ public:
     unsigned ho_cal_month = 1;
 
     // Calendars.
+    // Builds the calendar screen for view "month", "year" or "list" of "Büro", "Werkstatt" or
+    // "Alle", restoring the remembered filters, and fills the grid area once.
     void show_calendar(const std::string& view, const std::string& calendar_type);
+    // Empties the grid area, sets the navigation title and builds the view current_view names.
     void update_calendar_view();
+    void prev_month();
+    void next_month();
+    void prev_year();
+    void next_year();
+    // Carries a month of 0 or 13 into the year, then update_calendar_view.
+    void update_calendar_view_wrap();
+    void toggle_homeoffice_filter();
+    // Rebuilds the list view of current_calendar in scope "month" or "year".
+    void switch_list_view_scope(const std::string& scope);
+    // `which` ("dept", "group" or "team") changed: take over the boxes, remember them, redraw.
+    void _on_calendar_filter_change(const std::string& which);
+    // Refills the team box's entries for the group it shows; the shown text stays.
+    void _reload_team_filter_options_from_group();
+    // Month grid of year/month (0: the shown one) and year grid of current_year, into
+    // grid_container.
+    void create_month_grid(int year = 0, int month = 0);
+    void create_year_grid();
+    // Opens a new legend window for the view on display.
+    void show_legend_window(const std::string& view, const std::string& cal_type);
+    // The calendar filters as the absence query reads them.
+    core::CalendarFilters calendar_filters() const;
     // Rows (real_name, start_date, end_date, reason, department, team colour, department colour)
     // of the company's absences overlapping start..end (DD.MM.YYYY), through the current filters.
     std::vector<db::Row> get_absences_for_period(const std::string& start, const std::string& end,
                                                  const std::string& cal_type);
+    // Name (real_name, null as "") to colour for rows of get_absences_for_period.
+    std::map<std::string, std::string> get_employee_colors_for_calendar(
+        const std::vector<db::Row>& absences, const std::string& cal_type) const;
+    // True when d_str lies within the row's start and end dates; false when any does not read.
+    static bool is_date_in_absence(const std::string& d_str, const db::Row& row);
     // The list view of "Alle" into grid_container, for list_view_scope.
     void create_employee_list_view();
     // The calendar screen's grid area and the list view's sort box; empty when not built.
     std::string grid_container;
     std::string list_sort_combo;
+    // Navigation title and filter boxes of the calendar screen built last; stale once it is gone.
+    std::string year_label;
+    std::string dept_combo, group_combo, team_combo;
+    std::string homeoffice_var;
+    // Group box label to manager key; "Alle Gruppen" to none.
+    std::map<std::string, std::optional<std::string>> group_label_to_key;
 
     // Manager tools.
     // The weekly overview: the area's people by ISO week of current_year_overview.
@@ -187,6 +231,8 @@ public:
     void show_admin_absence_overview();
     void show_admin_departments_management_impl();
     void show_admin_manager_keys();
+    // The department window while it exists; at most one is open.
+    std::string dept_win;
 
     tk::Interp& tk() { return root; }
     tk::Dialogs& dialogs() { return *dialogs_; }
@@ -199,6 +245,8 @@ public:
     std::unique_ptr<ConfigManager> config_manager;
     std::unique_ptr<tk::Photo> brand_logo_tk;
     std::unique_ptr<tk::Photo> earth_img_tk;
+    // The logo of the calendar screen's dark header, scaled once on first use.
+    std::unique_ptr<tk::Photo> calendar_logo_tk;
     db::ConnectionSettings db_params;
     std::string company_key;
     std::string initial_password;
@@ -230,6 +278,16 @@ public:
 private:
     void set_window_icons();
     void load_deployment();
+    // Parts of the calendar screen, built in this order by show_calendar.
+    void build_calendar_filter_row();
+    void restore_calendar_filters();
+    void build_calendar_navigation();
+    // The remembered filter `key` of the signed-in user; `fallback` without one.
+    std::string remembered_filter(const std::string& key, std::string_view fallback) const;
+    // Remembers a filter for the signed-in user; a file that cannot be written is reported.
+    void remember_filter(const std::string& key, const std::string& value);
+    // The id of the team `name` in the chosen group, if there is one.
+    std::optional<std::int64_t> find_filter_team(const std::string& name);
 
     AppEnvironment env_;
     tk::Dialogs* dialogs_;

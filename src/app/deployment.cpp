@@ -16,13 +16,19 @@ namespace {
 
 constexpr std::string_view kSection = "deployment";
 
-// The file holds the database password: anyone else who can read it can log in as the program.
-void warn_if_readable_by_others(const std::string& path) {
+// The file holds the database password: anyone else who can read it can log in as the program,
+// and anyone else who can write it can point the program at a server of their own.
+void warn_if_open_to_others(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return;
     if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
         std::cerr << "Warnung: " << path
                   << " ist für andere lesbar; die Datei enthält das Datenbankpasswort.\n";
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        std::cerr << "Warnung: " << path
+                  << " ist für andere beschreibbar; wer sie ändern kann, kann das Programm mit "
+                     "einem anderen Server verbinden.\n";
     }
 }
 
@@ -40,7 +46,7 @@ std::optional<Deployment> load_deployment(const std::string& path, std::string& 
         error = "Einstellungsdatei " + path + " kann nicht gelesen werden.";
         return std::nullopt;
     }
-    warn_if_readable_by_others(path);
+    warn_if_open_to_others(path);
 
     std::string parse_error;
     const std::optional<core::IniDocument> doc = core::IniDocument::parse(text.str(), parse_error);

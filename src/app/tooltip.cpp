@@ -15,7 +15,13 @@ void AbsenceManager::create_tooltip(const std::string& widget, const std::string
             int y = std::stoi(args.at(1)) + 10;
             std::string tip = root.create("toplevel", widget);
             root.call({"wm", "overrideredirect", tip, 1});
-            root.call({"wm", "geometry", tip, "+" + std::to_string(x) + "+" + std::to_string(y)});
+            // Appended piece by piece: g++ 12 at -O3 misreports `"+" + std::string` as
+            // overlapping copies (-Wrestrict, GCC bug 105329).
+            std::string position = "+";
+            position += std::to_string(x);
+            position += '+';
+            position += std::to_string(y);
+            root.call({"wm", "geometry", tip, position});
             auto label = root.create("label", tip,
                                      {"-text", text, "-background", "#ffffe0", "-relief", "solid",
                                       "-borderwidth", 1, "-justify", "center"});

@@ -54,11 +54,35 @@ void check_section(std::string_view name) {
 
 }  // namespace
 
-std::optional<IniDocument> IniDocument::parse(std::string_view text, std::string& error) {
-    IniDocument document;
-    Section* section = nullptr;
+std::size_t IniDocument::section_at(std::string_view name) {
+    auto [it, added] = section_index_.try_emplace(std::string(name), sections_.size());
+    if (added) {
+        sections_.push_back(Section{std::string(name), {}});
+        key_index_.emplace_back();
+    }
+    return it->second;
+}
+
+std::string& IniDocument::value_of(std::size_t section, std::string&& key) {
+    auto& entries = sections_[section].entries;
+    auto [it, added] = key_index_[section].try_emplace(key, entries.size());
+    if (added) entries.emplace_back(std::move(key), std::string());
+    return entries[it->second].second;
+}
+
+IniDocument::Reading IniDocument::read(std::string_view text) {
+    Reading reading;
+    IniDocument& document = reading.document;
+    // None before the first header and after a bad one. A plain sentinel, not std::optional:
+    // g++ 12 at -O3 warns falsely that an optional's value may be used uninitialized.
+    constexpr std::size_t NO_SECTION = static_cast<std::size_t>(-1);
+    std::size_t section = NO_SECTION;
+    bool skipping_section = false;
     std::string* value = nullptr;  // the value that an indented line continues
     std::size_t line_number = 0;
+    auto problem = [&](std::string_view what) {
+        reading.problems.push_back(error_at(line_number, what));
+    };
     while (!text.empty()) {
         ++line_number;
         const auto end = text.find('\n');
@@ -76,47 +100,51 @@ std::optional<IniDocument> IniDocument::parse(std::string_view text, std::string
 
         const std::string_view content = trim(line);
         if (content.empty() || content.front() == '#' || content.front() == ';') continue;
-        if (content.front() == '[' && content.back() == ']' && content.size() >= 2) {
-            const std::string name(content.substr(1, content.size() - 2));
-            auto found = std::find_if(document.sections_.begin(), document.sections_.end(),
-                                      [&](const Section& s) { return s.name == name; });
-            if (found == document.sections_.end()) {
-                document.sections_.push_back(Section{name, {}});
-                found = std::prev(document.sections_.end());
+        if (content.front() == '[') {
+            if (content.back() == ']' && content.size() >= 2) {
+                section = document.section_at(content.substr(1, content.size() - 2));
+                skipping_section = false;
+            } else {
+                problem("section header without ']'");
+                section = NO_SECTION;
+                skipping_section = true;
             }
-            section = &*found;
             continue;
         }
-        if (section == nullptr) {
-            error = error_at(line_number, "entry outside of any [section]");
-            return std::nullopt;
+        if (section == NO_SECTION) {
+            // One note for the lines of a damaged section, not one per line.
+            if (!skipping_section) problem("entry outside of any [section]");
+            skipping_section = true;
+            continue;
         }
         const auto separator = line.find_first_of("=:");
         if (separator == std::string_view::npos) {
-            error = error_at(line_number, "neither '=' nor ':' in line");
-            return std::nullopt;
+            problem("neither '=' nor ':' in line");
+            continue;
         }
-        const std::string key = lower(trim(line.substr(0, separator)));
+        std::string key = lower(trim(line.substr(0, separator)));
         if (key.empty()) {
-            error = error_at(line_number, "empty key");
-            return std::nullopt;
+            problem("empty key");
+            continue;
         }
         // Only the value's outer ends are trimmed, once its last continuation line is read;
         // blanks at the end of an inner line are part of the value.
         std::string_view first = line.substr(separator + 1);
         first.remove_prefix(std::min(first.size(), first.find_first_not_of(BLANKS)));
-        auto entry = std::find_if(section->entries.begin(), section->entries.end(),
-                                  [&](const auto& e) { return e.first == key; });
-        if (entry == section->entries.end()) {
-            section->entries.emplace_back(key, std::string(first));
-            entry = std::prev(section->entries.end());
-        } else {
-            entry->second = std::string(first);
-        }
-        value = &entry->second;
+        value = &document.value_of(section, std::move(key));
+        *value = std::string(first);
     }
     if (value != nullptr) *value = std::string(trim(*value));
-    return document;
+    return reading;
+}
+
+std::optional<IniDocument> IniDocument::parse(std::string_view text, std::string& error) {
+    Reading reading = read(text);
+    if (!reading.problems.empty()) {
+        error = reading.problems.front();
+        return std::nullopt;
+    }
+    return std::move(reading.document);
 }
 
 std::string IniDocument::serialize() const {
@@ -140,39 +168,23 @@ std::string IniDocument::serialize() const {
 }
 
 std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
-    const std::string wanted = lower(key);
-    for (const Section& s : sections_) {
-        if (s.name != section) continue;
-        for (const auto& [k, v] : s.entries) {
-            if (k == wanted) return v;
-        }
-        return std::nullopt;
-    }
-    return std::nullopt;
+    const auto found = section_index_.find(std::string(section));
+    if (found == section_index_.end()) return std::nullopt;
+    const auto& keys = key_index_[found->second];
+    const auto entry = keys.find(lower(key));
+    if (entry == keys.end()) return std::nullopt;
+    return sections_[found->second].entries[entry->second].second;
 }
 
 void IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
     check_section(section);
-    const std::string wanted = lower(key);
+    std::string wanted = lower(key);
     check_key(wanted);
-    auto found = std::find_if(sections_.begin(), sections_.end(),
-                              [&](const Section& s) { return s.name == section; });
-    if (found == sections_.end()) {
-        sections_.push_back(Section{std::string(section), {}});
-        found = std::prev(sections_.end());
-    }
-    for (auto& [k, v] : found->entries) {
-        if (k == wanted) {
-            v = std::string(value);
-            return;
-        }
-    }
-    found->entries.emplace_back(wanted, std::string(value));
+    value_of(section_at(section), std::move(wanted)) = std::string(value);
 }
 
 bool IniDocument::has_section(std::string_view section) const {
-    return std::any_of(sections_.begin(), sections_.end(),
-                       [&](const Section& s) { return s.name == section; });
+    return section_index_.count(std::string(section)) != 0;
 }
 
 }  // namespace merido::core

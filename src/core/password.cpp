@@ -35,10 +35,9 @@ bool is_bcrypt_hash(std::string_view hash) {
     return true;
 }
 
-// crypt_rn reads C strings, so an embedded NUL would silently shorten the password.
 std::string checked_password(std::string_view password) {
-    if (password.find('\0') != std::string_view::npos) {
-        throw std::invalid_argument("password contains a NUL byte");
+    if (unusable_password_reason(password)) {
+        throw std::invalid_argument("password contains a NUL byte or is too long to hash");
     }
     return std::string(password);
 }
@@ -52,6 +51,18 @@ std::string run_crypt(const std::string& password, const std::string& setting) {
 }
 
 }  // namespace
+
+std::optional<std::string> unusable_password_reason(std::string_view password) {
+    // crypt_rn reads C strings, so an embedded NUL would silently shorten the password.
+    if (password.find('\0') != std::string_view::npos) {
+        return "Das Passwort darf kein NUL-Zeichen enthalten.";
+    }
+    if (password.size() > MAX_PASSWORD_BYTES) {
+        return "Das Passwort ist zu lang (höchstens " + std::to_string(MAX_PASSWORD_BYTES) +
+               " Bytes; Umlaute und Sonderzeichen zählen doppelt oder mehr).";
+    }
+    return std::nullopt;
+}
 
 std::string bcrypt_hash(std::string_view password) {
     const std::string phrase = checked_password(password);

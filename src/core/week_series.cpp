@@ -4,6 +4,14 @@
 
 namespace merido::core {
 
+bool series_span_allowed(std::chrono::year_month_day from, std::chrono::year_month_day to) {
+    using namespace std::chrono;
+    year_month_day limit = (from.year() + years{MAX_SERIES_YEARS}) / from.month() / from.day();
+    // From 29 February the limit falls on the last day of February.
+    if (!limit.ok()) limit = year_month_day{limit.year() / limit.month() / last};
+    return sys_days{to} < sys_days{limit};
+}
+
 std::vector<std::chrono::year_month_day> generate_series(std::chrono::year_month_day from,
                                                          std::chrono::year_month_day to,
                                                          std::array<bool, 5> weekdays,

@@ -6,6 +6,14 @@
 
 namespace merido::core {
 
+// The longest span a series may cover, in years: longer ones would gather hundreds of thousands
+// of days for nobody.
+inline constexpr int MAX_SERIES_YEARS = 10;
+
+// Whether `to` lies less than MAX_SERIES_YEARS years after `from` (01.01.2025 to 31.12.2034 is
+// the longest span from 01.01.2025). A span that ends before it starts is within the limit.
+bool series_span_allowed(std::chrono::year_month_day from, std::chrono::year_month_day to);
+
 // "Jede Woche" and "Alle 2 Wochen"; the values are the interval in weeks.
 enum class SeriesInterval { every_week = 1, every_two_weeks = 2 };
 

@@ -1,6 +1,7 @@
 #include "db/session.h"
 
 #include <libpq-fe.h>
+#include <openssl/ssl.h>
 
 #include <poll.h>
 
@@ -69,6 +70,13 @@ bool still_connected(PGconn* conn) {
         if (::poll(&fd, 1, 0) <= 0) return true;
     }
     return PQstatus(conn) != CONNECTION_BAD;
+}
+
+// TLS decrypts whole records: libpq may have taken only part of one, leaving the rest inside
+// OpenSSL where no poll on the socket can see it. libpq's own blocking wait checks this too.
+bool tls_bytes_waiting(PGconn* conn) {
+    auto* ssl = static_cast<SSL*>(PQsslStruct(conn, "OpenSSL"));
+    return ssl != nullptr && SSL_pending(ssl) > 0;
 }
 
 class ExecutingFlag {
@@ -335,8 +343,9 @@ void Session::rollback_transaction() noexcept {
 bool Session::await_answer(PGconn* conn, std::chrono::steady_clock::time_point deadline) {
     while (PQisBusy(conn) && PQstatus(conn) != CONNECTION_BAD) {
         const int socket = PQsocket(conn);
-        const bool readable = hooks_.wait_readable ? hooks_.wait_readable(socket, deadline)
-                                                   : poll_readable(socket, deadline);
+        const bool readable = tls_bytes_waiting(conn) ||
+                              (hooks_.wait_readable ? hooks_.wait_readable(socket, deadline)
+                                                    : poll_readable(socket, deadline));
         if (!readable) return false;
         // On failure libpq marks the connection bad and PQgetResult reports why.
         if (PQconsumeInput(conn) == 0) return true;

@@ -16,6 +16,9 @@ namespace merido {
 
 namespace {
 
+// A settings file of a few users is a few kB; anything this large is not one of ours.
+constexpr std::size_t MAX_SETTINGS_BYTES = 1 << 20;
+
 std::string section_for(const std::string& username) { return "USER_" + username; }
 
 std::filesystem::path home_dir() {
@@ -49,11 +52,27 @@ private:
                              std::string(std::strerror(error)));
 }
 
-// The whole file, or false with errno's reason (ENOENT when there is no file).
+// The whole file, or false with errno's reason (ENOENT when there is no file; EINVAL for
+// something that is not a regular file, EFBIG for one over MAX_SETTINGS_BYTES).
 bool read_file(const std::filesystem::path& file, std::string& text, int& error) {
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO put there does not wait forever for a writer.
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         error = errno;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        error = errno;
+        return false;
+    }
+    // A device behind a symlink (/dev/zero) would never end; a directory cannot be read.
+    if (!S_ISREG(st.st_mode)) {
+        error = EINVAL;
+        return false;
+    }
+    if (st.st_size > static_cast<off_t>(MAX_SETTINGS_BYTES)) {
+        error = EFBIG;
         return false;
     }
     char buffer[8192];
@@ -66,6 +85,23 @@ bool read_file(const std::filesystem::path& file, std::string& text, int& error)
             return false;
         }
         text.append(buffer, static_cast<std::size_t>(n));
+        // The file may grow while it is read.
+        if (text.size() > MAX_SETTINGS_BYTES) {
+            error = EFBIG;
+            return false;
+        }
+    }
+}
+
+// A name beside the file that nothing holds yet: config.ini.damaged, then config.ini.damaged.2,
+// .3 and so on, so every earlier damaged copy is kept.
+std::filesystem::path free_damaged_name(const std::filesystem::path& file) {
+    const std::string base = file.string() + ".damaged";
+    struct stat st {};
+    if (::lstat(base.c_str(), &st) != 0 && errno == ENOENT) return base;
+    for (int n = 2;; ++n) {
+        const std::string candidate = base + "." + std::to_string(n);
+        if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT) return candidate;
     }
 }
 
@@ -99,18 +135,24 @@ ConfigManager::ConfigManager(std::filesystem::path app_data_dir)
     int read_error = 0;
     if (!read_file(config_file_, text, read_error)) {
         if (read_error == ENOENT) return;
-        std::cerr << "Einstellungsdatei " << config_file_ << " nicht lesbar ("
-                  << std::strerror(read_error) << "); es gelten die Standardwerte." << std::endl;
-        unusable_file_ = true;
+        const std::string reason = read_error == EINVAL ? "keine gewöhnliche Datei"
+                                   : read_error == EFBIG ? "größer als 1 MB"
+                                                         : std::strerror(read_error);
+        std::cerr << "Einstellungsdatei " << config_file_ << " nicht lesbar (" << reason
+                  << "); es gelten die Standardwerte." << std::endl;
+        damaged_file_ = true;
         return;
     }
-    std::string error;
-    if (auto parsed = core::IniDocument::parse(text, error)) {
-        config_ = std::move(*parsed);
-    } else {
-        std::cerr << "Einstellungsdatei " << config_file_ << " fehlerhaft (" << error
-                  << "); es gelten die Standardwerte." << std::endl;
-        unusable_file_ = true;
+    auto reading = core::IniDocument::read(text);
+    config_ = std::move(reading.document);
+    if (!reading.problems.empty()) {
+        std::cerr << "Einstellungsdatei " << config_file_ << " teilweise fehlerhaft ("
+                  << reading.problems.front();
+        if (reading.problems.size() > 1) {
+            std::cerr << " und " << reading.problems.size() - 1 << " weitere Stellen";
+        }
+        std::cerr << "); die lesbaren Abschnitte gelten, der Rest wird übergangen." << std::endl;
+        damaged_file_ = true;
     }
 }
 
@@ -151,12 +193,12 @@ void ConfigManager::_save() {
     }
     if (::fsync(fd.get()) != 0) fail(errno);
     if (!fd.close()) fail(errno);
-    if (unusable_file_) {
-        // The settings started empty because this file could not be used; keep it for whoever
-        // wants to look at it instead of overwriting it.
-        const std::filesystem::path kept = config_file_.string() + ".damaged";
+    if (damaged_file_) {
+        // The settings left out what this file held beyond its readable sections; keep it for
+        // whoever wants to look at it instead of overwriting it or an earlier copy.
+        const std::filesystem::path kept = free_damaged_name(config_file_);
         if (::rename(config_file_.c_str(), kept.c_str()) == 0 || errno == ENOENT)
-            unusable_file_ = false;
+            damaged_file_ = false;
     }
     if (::rename(temp.c_str(), config_file_.c_str()) != 0) fail(errno);
 }

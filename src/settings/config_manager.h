@@ -11,7 +11,8 @@ class ConfigManager {
 public:
     // Reads <app_data_dir>/config.ini; an empty folder means the platform's own
     // (~/.config/Merido, or %APPDATA%\Merido on Windows). Never throws: a folder that cannot be
-    // made or a file that cannot be read leaves the settings empty, with a note on stderr.
+    // made or a file that cannot be read (not a regular file, over 1 MB) leaves the settings
+    // empty, and a damaged file gives the sections that read; either way with a note on stderr.
     explicit ConfigManager(std::filesystem::path app_data_dir = {});
 
     std::string get_user_setting(const std::string& username, const std::string& key,
@@ -20,8 +21,9 @@ public:
     // (the value stays set in memory).
     void set_user_setting(const std::string& username, const std::string& key,
                           const std::string& value);
-    // Replaces the file with the content in memory; a file that could not be read at start is
-    // first kept beside it as config.ini.damaged.
+    // Replaces the file with the content in memory; a file that could not be read whole at
+    // start is first kept beside it as config.ini.damaged (or .damaged.2, .3, ... when that
+    // name is taken).
     void _save();
 
     const std::filesystem::path& app_data_dir() const { return app_data_dir_; }
@@ -32,7 +34,7 @@ private:
     std::filesystem::path app_data_dir_;
     std::filesystem::path config_file_;
     core::IniDocument config_;
-    bool unusable_file_ = false;
+    bool damaged_file_ = false;
 };
 
 // The settings folder: <appdata>/Merido on Windows when APPDATA is set, otherwise

@@ -224,8 +224,12 @@ void Interp::set_var(const std::string& name, std::string_view value) {
 }
 
 std::string Interp::child_path(const std::string& parent) {
-    std::string id = "w" + std::to_string(++next_id_);
-    return parent == "." ? "." + id : parent + "." + id;
+    // Built by appending only: g++ 12 at -O3 warns falsely (-Wrestrict, GCC bug 105329) about
+    // the inlined insert-at-front of `"literal" + std::string`.
+    std::string path = parent == "." ? std::string() : parent;
+    path += ".w";
+    path += std::to_string(++next_id_);
+    return path;
 }
 
 std::string Interp::create(std::string_view kind, const std::string& parent,
@@ -279,7 +283,11 @@ void Interp::bind(const std::string& tag, std::string_view sequence, Callback fn
     std::string name = command(widget_tag ? tag : std::string("."), std::move(fn));
     // Only our own command name and %-codes go into the script; data arrives as arguments.
     std::string script = name;
-    for (auto code : substitutions) script += " " + std::string(code);
+    // Appended piece by piece; see child_path for the compiler warning this avoids.
+    for (auto code : substitutions) {
+        script += ' ';
+        script += code;
+    }
     call({"bind", tag, sequence, script});
     auto key = std::make_pair(tag, std::string(sequence));
     auto previous = bindings_.find(key);

@@ -50,9 +50,9 @@ const std::vector<DemoDepartment>& demo_departments() {
 
 const std::vector<DemoArea>& demo_areas() {
     static const std::vector<DemoArea> kAreas = {
-        {"Werkstatt Nord", {"Karosserie", "Lackierung"}},
-        {"Werkstatt Süd", {"Motor", "Elektrik", "Reifen"}},
-        {"Montage", {"Vormontage", "Endmontage"}},
+        {"Werkstatt Nord", {{"Karosserie", "#16a085"}, {"Lackierung", "#d35400"}}},
+        {"Werkstatt Süd", {{"Motor", "#2980b9"}, {"Elektrik", "#f1c40f"}, {"Reifen", "#7f8c8d"}}},
+        {"Montage", {{"Vormontage", "#e84393"}, {"Endmontage", "#6c5ce7"}}},
     };
     return kAreas;
 }

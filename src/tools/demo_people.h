@@ -6,9 +6,16 @@
 
 namespace merido::tools {
 
+struct DemoTeam {
+    std::string_view name;
+    // Teams made in the program have no colour; the demo gives them one so that the workshop
+    // calendar shows its teams apart.
+    std::string_view color;
+};
+
 struct DemoArea {
     std::string_view label;
-    std::vector<std::string_view> teams;
+    std::vector<DemoTeam> teams;
 };
 
 struct DemoDepartment {

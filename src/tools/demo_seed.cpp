@@ -42,6 +42,11 @@ bool is_office(const DemoPerson& p) { return p.area < 0; }
 void print_sign_ins(const std::vector<std::pair<std::string, std::string>>& accounts,
                     const std::string& password) {
     std::cout << "Demo-Anmeldungen:\n";
+    // An empty list under that heading reads like a fault; say why there is nothing to show.
+    if (accounts.empty()) {
+        std::cout << "  (keine: die Firma hatte schon andere Benutzer, bevor die Demodaten "
+                     "angelegt werden konnten)\n";
+    }
     for (const auto& [username, role] : accounts) {
         std::cout << "  " << username << " / " << password << " / " << role << "\n";
     }
@@ -109,13 +114,14 @@ std::map<std::pair<int, int>, std::int64_t> insert_teams(Session& session,
         const DemoArea& area = demo_areas()[static_cast<std::size_t>(a)];
         for (int t = 0; t < static_cast<int>(area.teams.size()); ++t) {
             order.emplace_back(a, t);
-            params.insert(params.end(), {keys[static_cast<std::size_t>(a)],
-                                         std::string(area.teams[static_cast<std::size_t>(t)]),
-                                         session.company_key()});
+            const DemoTeam& team = area.teams[static_cast<std::size_t>(t)];
+            params.insert(params.end(), {keys[static_cast<std::size_t>(a)], std::string(team.name),
+                                         std::string(team.color), session.company_key()});
         }
     }
-    session.db_execute("INSERT INTO manager_departments (manager_key, name, company_key) VALUES " +
-                           values_clause(order.size(), 3) + " RETURNING id, manager_key, name",
+    session.db_execute(
+        "INSERT INTO manager_departments (manager_key, name, color, company_key) VALUES " +
+            values_clause(order.size(), 4) + " RETURNING id, manager_key, name",
                        params);
     std::map<std::pair<std::string, std::string>, std::int64_t> by_key_and_name;
     for (const db::Row& row : session.fetchall()) {
@@ -125,7 +131,7 @@ std::map<std::pair<int, int>, std::int64_t> insert_teams(Session& session,
     for (const auto& [a, t] : order) {
         const DemoArea& area = demo_areas()[static_cast<std::size_t>(a)];
         teams[{a, t}] = by_key_and_name.at({keys[static_cast<std::size_t>(a)],
-                                            std::string(area.teams[static_cast<std::size_t>(t)])});
+                                            std::string(area.teams[static_cast<std::size_t>(t)].name)});
     }
     return teams;
 }
@@ -169,7 +175,7 @@ std::size_t insert_absences(Session& session, const std::vector<std::int64_t>& u
         const bool office = is_office(demo_people()[i]);
         const std::string calendar(office ? core::CALENDAR_OFFICE : core::CALENDAR_WORKSHOP);
         for (DemoAbsence& a :
-             demo_absences(static_cast<unsigned>(i + 1), office, this_year - 1, this_year)) {
+             demo_absences(static_cast<unsigned>(i + 1), office, this_year - 1, this_year + 1)) {
             params.insert(params.end(),
                           {user_ids[i], std::move(a.start_date), std::move(a.end_date),
                            std::move(a.reason), calendar, session.company_key()});

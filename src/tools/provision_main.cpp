@@ -14,11 +14,18 @@ namespace {
 
 using merido::db::Session;
 
+constexpr const char* kUsage =
+    "Aufruf: merido-provision [--settings DATEI] BEFEHL\n"
+    "       merido-provision --help\n"
+    "Befehle:\n"
+    "  init-db                               Schema anlegen oder aktualisieren\n"
+    "  create-company KEY NAME ADMIN_KEY     Firma anlegen oder ändern\n"
+    "  seed-demo                             Demodaten für company_key anlegen\n"
+    "Ohne --settings gelten die Einstellungen des Programms (installiert:\n"
+    "/etc/merido/deployment.ini).\n";
+
 int usage() {
-    std::cerr << "Aufruf: merido-provision [--settings DATEI] BEFEHL\n"
-                 "  init-db                               Schema anlegen oder aktualisieren\n"
-                 "  create-company KEY NAME ADMIN_KEY     Firma anlegen oder ändern\n"
-                 "  seed-demo                             Demodaten für company_key anlegen\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -46,6 +53,10 @@ void create_company(Session& session, const std::string& key, const std::string&
 }
 
 int run(const std::vector<std::string>& args) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
     std::size_t next = 0;
     std::string settings_path;
     if (next < args.size() && args[next] == "--settings") {
@@ -54,7 +65,7 @@ int run(const std::vector<std::string>& args) {
         next += 2;
     } else {
         // The same file the program itself reads.
-        settings_path = (merido::default_resource_dir() / "deployment.ini").string();
+        settings_path = merido::default_deployment_file().string();
     }
     if (next >= args.size()) return usage();
     const std::string command = args[next++];

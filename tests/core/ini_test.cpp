@@ -130,6 +130,25 @@ INSTANTIATE_TEST_SUITE_P(
                     BadIni{"[s]\nk = v\n\n  orphan\n", "4"}, BadIni{"[s\n", "1"},
                     BadIni{"  indented = before any section\n", "1"}));
 
+TEST(Ini, ReadingKeepsWhatReadsAndNamesEveryLineLeftOut) {
+    const auto reading = IniDocument::read(
+        "stray = before any section\n"
+        "[USER_anna]\nfilter_dept = Lager\nkaputt\nfilter_team = A\n"
+        "[USER_bert\nfilter_dept = Fremd\nfilter_team = Fremd\n"
+        "[USER_carl]\n= leer\nfilter_dept = Einkauf\n");
+    EXPECT_EQ(reading.problems,
+              (std::vector<std::string>{"line 1: entry outside of any [section]",
+                                        "line 4: neither '=' nor ':' in line",
+                                        "line 6: section header without ']'",
+                                        "line 10: empty key"}));
+    const auto& document = reading.document;
+    ASSERT_EQ(document.sections().size(), 2u);
+    EXPECT_EQ(document.get("USER_anna", "filter_dept"), "Lager");
+    EXPECT_EQ(document.get("USER_anna", "filter_team"), "A");  // not bert's value
+    EXPECT_EQ(document.get("USER_carl", "filter_dept"), "Einkauf");
+    EXPECT_FALSE(document.has_section("USER_bert"));
+}
+
 TEST(Ini, EmptyTextIsAnEmptyDocument) {
     EXPECT_TRUE(parse_ok("").sections().empty());
     EXPECT_TRUE(parse_ok("\n# nothing\n\n").sections().empty());

@@ -50,5 +50,32 @@ TEST(Bcrypt, PasswordWithNulIsRefused) {
     EXPECT_THROW(bcrypt_verify("U*U\0extra"s, good), std::invalid_argument);
 }
 
+TEST(Bcrypt, PasswordsTheHashCannotTakeAreNamedBeforeHashing) {
+    const struct {
+        std::string password;
+        bool usable;
+    } cases[] = {
+        {"kurz", true},
+        {std::string(511, 'a'), true},
+        {std::string(509, 'a') + "ä", true},  // 511 bytes
+        {std::string(512, 'a'), false},
+        {std::string(510, 'a') + "ä", false},  // 512 bytes, 511 characters
+        {std::string(100000, 'a'), false},
+        {"pass\0word"s, false},
+        {"\0"s, false},
+    };
+    for (const auto& c : cases) {
+        const auto reason = unusable_password_reason(c.password);
+        EXPECT_EQ(!reason.has_value(), c.usable) << c.password.size();
+        if (reason) {
+            EXPECT_NE(reason->find("Passwort"), std::string::npos) << *reason;
+            EXPECT_THROW(bcrypt_hash(c.password), std::invalid_argument);
+            EXPECT_THROW(bcrypt_verify(c.password, KNOWN_HASH), std::invalid_argument);
+        }
+    }
+    // The longest usable password still hashes and verifies.
+    EXPECT_NO_THROW(bcrypt_verify(std::string(511, 'a'), KNOWN_HASH));
+}
+
 }  // namespace
 }  // namespace merido::core

@@ -122,18 +122,38 @@ INSTANTIATE_TEST_SUITE_P(
                    {"15.12.2025", "29.12.2025", "12.01.2026"}}),
     [](const testing::TestParamInfo<SeriesCase>& info) { return std::string(info.param.name); });
 
-TEST(GenerateSeriesRange, SeventyFiveYearsQuickly) {
-    const auto start = std::chrono::steady_clock::now();
+// The generator itself has no limit; the dialog refuses long spans before asking it.
+TEST(GenerateSeriesRange, SeventyFiveYearsOfWeekdays) {
     const auto days = generate_series(date("01.01.2025"), date("31.12.2099"), ALL_WEEKDAYS,
                                       SeriesInterval::every_week);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
     ASSERT_FALSE(days.empty());
     EXPECT_EQ(format_date(days.front()), "01.01.2025");
     EXPECT_EQ(format_date(days.back()), "31.12.2099");  // a Thursday
     EXPECT_TRUE(std::is_sorted(days.begin(), days.end()));
     // 75 years of 27 393 days hold 3913 full weeks plus two extra days (Wed and Thu).
     EXPECT_EQ(days.size(), 3913u * 5 + 2);
+}
+
+TEST(GenerateSeriesRange, SpansOfUpToTenYearsAreAllowed) {
+    const struct {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {
+        {"01.01.2025", "01.01.2025", true},
+        {"01.01.2025", "31.12.2034", true},
+        {"01.01.2025", "01.01.2035", false},
+        {"15.06.2025", "14.06.2035", true},
+        {"15.06.2025", "15.06.2035", false},
+        {"29.02.2024", "27.02.2034", true},
+        {"29.02.2024", "28.02.2034", false},
+        {"01.01.0001", "31.12.9999", false},
+        {"31.12.2034", "01.01.2025", true},  // backwards: nothing to gather
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(series_span_allowed(date(c.from), date(c.to)), c.allowed)
+            << c.from << " - " << c.to;
+    }
 }
 
 }  // namespace

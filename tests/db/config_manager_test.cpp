@@ -1,10 +1,13 @@
 // The per-user settings file: location, format, round trips and what happens when the file
 // cannot be used.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -139,6 +142,89 @@ TEST_F(ConfigManagerTest, AFileThatCannotBeUsedStartsEmptySaysSoAndIsKeptAside) 
             EXPECT_EQ(read(kept), c.content);
         }
     }
+}
+
+TEST_F(ConfigManagerTest, OnlyARegularFileOfAtMostOneMegabyteIsRead) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        // A FIFO nobody writes to: opening it for reading would wait forever.
+        {"fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        // Reading would never end.
+        {"symlink to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        {"over 1 MB",
+         [](const fs::path& f) {
+             std::ofstream(f, std::ios::binary)
+                 << "[USER_anna]\nfilter_dept = Lager\n# " << std::string(1 << 20, 'x') << "\n";
+         }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(base);
+        fs::create_directories(dir);
+        c.make(file());
+        // In a child process with an alarm and a memory cap, so a start that hangs or reads
+        // without end fails instead of stalling the tests.
+        const auto start_save_and_reread = [this] {
+            ::alarm(60);
+            const rlimit memory{std::size_t{4} << 30, std::size_t{4} << 30};
+            ::setrlimit(RLIMIT_AS, &memory);
+            ConfigManager config(dir);
+            if (config.get_user_setting("anna", "filter_dept", "-") != "-") return 1;
+            config.set_user_setting("anna", "filter_team", "T");
+            if (!fs::is_regular_file(file())) return 2;
+            if (ConfigManager(dir).get_user_setting("anna", "filter_team", "-") != "T") return 3;
+            // What stood there is kept aside, a FIFO or a symlink as it was.
+            if (!fs::exists(fs::symlink_status(dir / "config.ini.damaged"))) return 4;
+            return 0;
+        };
+        EXPECT_EXIT(std::exit(start_save_and_reread()),
+            testing::ExitedWithCode(0), "config.ini")
+            << c.what;
+    }
+    // Exactly 1 MB is still a settings file.
+    fs::remove_all(base);
+    const std::string head = "[USER_anna]\nfilter_dept = Lager\n# ";
+    write(head + std::string((1 << 20) - head.size() - 1, 'x') + "\n");
+    ASSERT_EQ(fs::file_size(file()), 1u << 20);
+    EXPECT_EQ(ConfigManager(dir).get_user_setting("anna", "filter_dept", "-"), "Lager");
+}
+
+TEST_F(ConfigManagerTest, ADamagedFileKeepsEverySectionThatReadsAndEveryEarlierCopy) {
+    const std::string first =
+        "[USER_anna]\nfilter_dept = Lager\n\n"
+        "[USER_bert\nfilter_dept = Fremd\nfilter_team = Fremd\n\n"
+        "[USER_carl]\nfilter_team = Team C\nkaputt\nfilter_group = Nord\n";
+    write(first);
+    testing::internal::CaptureStderr();
+    ConfigManager config(dir);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("config.ini"), std::string::npos) << err;
+    EXPECT_EQ(config.get_user_setting("anna", "filter_dept", "-"), "Lager");
+    EXPECT_EQ(config.get_user_setting("carl", "filter_team", "-"), "Team C");
+    EXPECT_EQ(config.get_user_setting("carl", "filter_group", "-"), "Nord");
+    // Bert's lines after the broken header belong to no section that read; they do not land in
+    // anna's section either.
+    EXPECT_EQ(config.get_user_setting("bert", "filter_dept", "-"), "-");
+    EXPECT_EQ(config.get_user_setting("anna", "filter_team", "-"), "-");
+
+    config.set_user_setting("anna", "filter_team", "T");
+    EXPECT_EQ(read(dir / "config.ini.damaged"), first);
+    EXPECT_EQ(ConfigManager(dir).get_user_setting("carl", "filter_team", "-"), "Team C");
+
+    // A second and a third damage keep the earlier copies.
+    const std::string second = "[USER_anna\n";
+    const std::string third = "[USER_anna]\nohne Gleichheitszeichen\n";
+    for (const auto& text : {second, third}) {
+        write(text);
+        testing::internal::CaptureStderr();
+        ConfigManager(dir).set_user_setting("dora", "filter_dept", "D");
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(read(dir / "config.ini.damaged"), first);
+    EXPECT_EQ(read(dir / "config.ini.damaged.2"), second);
+    EXPECT_EQ(read(dir / "config.ini.damaged.3"), third);
+    EXPECT_EQ(ConfigManager(dir).get_user_setting("dora", "filter_dept", "-"), "D");
 }
 
 TEST_F(ConfigManagerTest, AnEmptyFileIsAnEmptySettingsFileNotADamagedOne) {

@@ -81,11 +81,15 @@ TEST_F(DeploymentTest, UnreadableOrIncompleteFilesGiveAnError) {
     }
 }
 
-TEST_F(DeploymentTest, WarnsWhenOthersCanReadThePasswordButNeverPrintsIt) {
+TEST_F(DeploymentTest, WarnsWhenOthersCanReadOrWriteTheFileButNeverPrintsThePassword) {
     const struct {
         mode_t mode;
-        bool warns;
-    } cases[] = {{0600, false}, {0400, false}, {0640, true}, {0604, true}};
+        bool readable_warning, writable_warning;
+    } cases[] = {
+        {0600, false, false}, {0400, false, false}, {0640, true, false}, {0604, true, false},
+        {0622, false, true},  {0620, false, true},  {0602, false, true}, {0660, true, true},
+        {0666, true, true},
+    };
     for (const auto& c : cases) {
         write("[deployment]\nhost = h\npassword = TopSecret99\n", c.mode);
         std::string error;
@@ -93,7 +97,9 @@ TEST_F(DeploymentTest, WarnsWhenOthersCanReadThePasswordButNeverPrintsIt) {
         const bool loaded = load(error).has_value();
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(loaded) << error;
-        EXPECT_EQ(err.find("ist für andere lesbar") != std::string::npos, c.warns)
+        EXPECT_EQ(err.find("ist für andere lesbar") != std::string::npos, c.readable_warning)
+            << std::oct << c.mode << ": " << err;
+        EXPECT_EQ(err.find("ist für andere beschreibbar") != std::string::npos, c.writable_warning)
             << std::oct << c.mode << ": " << err;
         EXPECT_EQ(err.find("TopSecret99"), std::string::npos);
     }

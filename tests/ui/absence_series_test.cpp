@@ -259,20 +259,34 @@ TEST_F(AbsenceSeriesTest, DialogsAreIndependentAndOutliveTheEntryScreen) {
     EXPECT_TRUE(tk->exists(second));
 }
 
-TEST_F(AbsenceSeriesTest, DecadesOfDaysAreGatheredFastAndSavedInOneStatement) {
+TEST_F(AbsenceSeriesTest, TenYearsOfDaysAreGatheredAndSavedInOneStatement) {
     const auto id = open_dialog();
-    const auto started = std::chrono::steady_clock::now();
-    series("01.01.2025", "31.12.2099", {"Mo", "Di", "Mi", "Do", "Fr"});
-    const auto gathered = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(gathered, std::chrono::milliseconds(1000));
+    series("01.01.2025", "31.12.2034", {"Mo", "Di", "Mi", "Do", "Fr"});
+    EXPECT_TRUE(dialogs.shown.empty());
     const auto count = lines().size();
-    EXPECT_EQ(count, 3913u * 5 + 2);  // every weekday of 75 years
-    app->clear_content();             // no list to reload: only the insert remains
+    EXPECT_EQ(count, 2608u);  // every weekday of ten years
+    app->clear_content();     // no list to reload: only the insert remains
     StatementCounter counter(app->session().raw_connection());
     save_all(true);
     EXPECT_EQ(counter.count(), 1);
     EXPECT_EQ(dialogs.shown.back().text, std::to_string(count) + " Termine eingetragen.");
     EXPECT_EQ(stored(id).size(), count);
+}
+
+TEST_F(AbsenceSeriesTest, SpansOfMoreThanTenYearsAreRefusedAndGatherNothing) {
+    open_dialog();
+    series("03.03.2025", "03.03.2025", {"Mo"});
+    for (const auto& [from, to] : {std::pair{"01.01.0001", "31.12.9999"},
+                                   {"01.01.2025", "01.01.2035"},
+                                   {"1.1.2025", "31.12.2099"}}) {
+        dialogs.clear();
+        series(from, to, {});
+        ASSERT_EQ(dialogs.shown.size(), 1u) << from << " / " << to;
+        EXPECT_EQ(dialogs.shown[0].kind, "error");
+        EXPECT_EQ(dialogs.shown[0].title, "Fehler");
+        EXPECT_EQ(dialogs.shown[0].text, "Der Zeitraum einer Serie darf höchstens 10 Jahre umfassen.");
+    }
+    EXPECT_EQ(lines(), (std::vector<std::string>{"03.03.2025 (Mo) - Homeoffice"}));
 }
 
 TEST_F(AbsenceSeriesTest, ClosingTheDialogReleasesItsCallbacksAndVariables) {

@@ -17,8 +17,9 @@ std::vector<std::string> describe(UiDriver& ui, tk::Interp& tk, const std::strin
     for (const auto& w : ui.widgets(root)) {
         const std::string cls = ui.widget_class(w);
         std::string line = cls;
-        if (cls == "TLabel" || cls == "TButton") line += " " + ui.text(w);
-        if (cls == "TButton" && !tk.cget(w, "-style").empty()) line += " " + tk.cget(w, "-style");
+        // `line += ' '` first: g++ 12 at -O3 misreports `" " + std::string` (-Wrestrict).
+        if (cls == "TLabel" || cls == "TButton") (line += ' ') += ui.text(w);
+        if (cls == "TButton" && !tk.cget(w, "-style").empty()) (line += ' ') += tk.cget(w, "-style");
         if (cls == "TButton" || cls == "TEntry" || cls == "TCombobox") {
             const std::string width = tk.cget(w, "-width");
             if (!width.empty()) line += " w" + width;

@@ -86,6 +86,10 @@ TEST_F(SignInTest, UnknownNamesAndWrongPasswordsKeepTheFilledScreen) {
         {"anna ", kPassword, "Benutzer nicht gefunden."},
         {"Anna", kPassword, "Benutzer nicht gefunden."},
         {"anna", kPassword + " ", "Falsches Passwort."},
+        // Passwords no hash can be made of are simply wrong, not a login error.
+        {"anna", std::string("Geheim\0", 7), "Falsches Passwort."},
+        {"anna", std::string(512, 'a'), "Falsches Passwort."},
+        {"anna", std::string(20000, 'a'), "Falsches Passwort."},
     };
     for (const auto& c : cases) {
         dialogs.clear();

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "accounts_fixture.h"
+#include "screens/admin/user_management.h"
 
 namespace merido::test {
 namespace {
@@ -211,6 +212,35 @@ INSTANTIATE_TEST_SUITE_P(
                           ASSERT_TRUE(t.tk->exists(dialog));
                           EXPECT_EQ(t.values(entries),
                                     (std::vector<std::string>{kPassword, "neu", "neu"}));
+                      });
+                  }},
+        WritePath{"AdminPasswordReset",
+                  [](FailureRuleTest& t, const std::function<void()>& arm) {
+                      const auto window = admin::UserManagementWindow::open(*t.app);
+                      const auto& tree = window->list().tree();
+                      t.tk->call({tree, "focus", t.tk->call_list({tree, "children", ""}).at(0)});
+                      t.dialogs.string_answers = {std::string("Temp-1")};
+                      arm();
+                      t.press(t.ui->get("TButton", "Passwort Reset", window->list().window()));
+                      // The prompt for the password is not a message about the outcome.
+                      t.dialogs.shown.erase(t.dialogs.shown.begin());
+                      return std::function<void()>([] {});
+                  }},
+        WritePath{"AdminUserEdit",
+                  [](FailureRuleTest& t, const std::function<void()>& arm) {
+                      const auto window = admin::UserManagementWindow::open(*t.app);
+                      const auto& tree = window->list().tree();
+                      t.tk->call({tree, "focus", t.tk->call_list({tree, "children", ""}).at(0)});
+                      t.press(t.ui->get("TButton", "Bearbeiten", window->list().window()));
+                      const auto dialogs = t.tk->children(window->list().window());
+                      const std::string dialog = dialogs.back();
+                      const auto name = t.ui->find_all("TEntry", dialog).at(0);
+                      t.ui->type(name, "Neuer Name");
+                      arm();
+                      t.press(t.ui->get("TButton", "Speichern", dialog));
+                      return std::function<void()>([&t, dialog, name] {
+                          ASSERT_TRUE(t.tk->exists(dialog));
+                          EXPECT_EQ(t.ui->entry_value(name), "Neuer Name");
                       });
                   }},
         WritePath{"TeamMemberEntry",

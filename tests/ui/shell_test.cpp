@@ -79,9 +79,15 @@ TEST_F(ShellTest, UnbindAllReturnsRemovesOnlyTheMainWindowBinding) {
     int field_hits = 0;
     tk->bind(".", "<Return>", [&](const tk::CallbackArgs&) { ++main_hits; });
     tk->bind(entry, "<Return>", [&](const tk::CallbackArgs&) { ++field_hits; });
+    tk->pack(entry);  // an unmapped entry takes no key events
+    ui->pump();
+    ui->key(entry, "<Return>");
+    // The main window's binding sees the key through the entry's bind tags.
+    ASSERT_EQ(std::make_pair(main_hits, field_hits), std::make_pair(1, 1));
     app->unbind_all_returns();
     EXPECT_EQ(tk->call({"bind", ".", "<Return>"}), "");
-    EXPECT_NE(tk->call({"bind", entry, "<Return>"}), "");
+    ui->key(entry, "<Return>");
+    EXPECT_EQ(std::make_pair(main_hits, field_hits), std::make_pair(1, 2));
 }
 
 TEST_F(ShellTest, StartMenuHasMakerEntryAndBeendenQuits) {

@@ -3,6 +3,7 @@
 
 #include "app/absence_manager.h"
 #include "core/dates.h"
+#include "core/outside_text.h"
 #include "core/pg_array.h"
 #include "core/table_sort.h"
 #include "core/vocabulary.h"
@@ -13,7 +14,10 @@ namespace {
 
 std::chrono::year_month_day read_date(const std::string& text) {
     const auto date = core::parse_date(text);
-    if (!date) throw std::invalid_argument("'" + text + "' ist kein Datum der Form TT.MM.JJJJ");
+    if (!date) {
+        throw std::invalid_argument("'" + core::shorten_for_message(text) +
+                                    "' ist kein Datum der Form TT.MM.JJJJ");
+    }
     return *date;
 }
 

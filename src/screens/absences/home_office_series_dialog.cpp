@@ -209,6 +209,12 @@ void HomeOfficeSeriesDialog::generate_series() {
         app_.dialogs().show_error("Fehler", "Ungültiges Datum");
         return;
     }
+    if (!core::series_span_allowed(*from, *to)) {
+        app_.dialogs().show_error("Fehler",
+                                  "Der Zeitraum einer Serie darf höchstens " +
+                                      std::to_string(core::MAX_SERIES_YEARS) + " Jahre umfassen.");
+        return;
+    }
     std::array<bool, 5> weekdays{};
     for (int day = 0; day < 5; ++day) weekdays[day] = tk_.get_var(weekday_vars_[day]) == "1";
     const auto interval = tk_.get_var(interval_var_) == "2" ? core::SeriesInterval::every_two_weeks

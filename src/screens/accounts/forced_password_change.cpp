@@ -47,6 +47,10 @@ void AbsenceManager::save_new_pw(const std::string& new_entry, const std::string
         dialogs().show_error("Fehler", "Passwörter stimmen nicht überein.");
         return;
     }
+    if (const auto reason = core::unusable_password_reason(password)) {
+        dialogs().show_error("Fehler", *reason);
+        return;
+    }
     if (accounts::char_count(password) < kMinimumLength) {
         dialogs().show_error("Fehler", "Zu kurz.");
         return;

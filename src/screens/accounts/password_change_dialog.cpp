@@ -43,6 +43,10 @@ void AbsenceManager::do_change(const std::string& dialog, const std::string& old
         dialogs().show_error("Fehler", "Das neue Passwort darf nicht leer sein.");
         return;
     }
+    if (const auto reason = core::unusable_password_reason(password)) {
+        dialogs().show_error("Fehler", *reason);
+        return;
+    }
     // The dialog outlives sign-out; it acts for whoever is signed in when "Ändern" is pressed.
     if (!current_user) throw std::runtime_error("Niemand ist angemeldet.");
     db_execute("SELECT password_hash FROM users WHERE id = $1", {current_user->id});

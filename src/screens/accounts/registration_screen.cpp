@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/absence_manager.h"
+#include "core/outside_text.h"
 #include "core/password.h"
 #include "core/vocabulary.h"
 #include "screens/accounts/form_fields.h"
@@ -81,6 +82,20 @@ void AbsenceManager::register_user() {
         dialogs().show_error("Fehler", "Passwörter stimmen nicht überein.");
         return;
     }
+    if (const auto reason = core::unusable_password_reason(password)) {
+        dialogs().show_error("Fehler", *reason);
+        return;
+    }
+    // The database refuses such text with an error of its own; say which field holds it.
+    for (const auto& [text, field] : {std::pair{&real_name, "Voller Name"},
+                                      {&username, "Benutzername"},
+                                      {&typed_key, "Manager Key"}}) {
+        if (!core::is_storable_text(*text)) {
+            dialogs().show_error("Fehler", std::string("Das Feld \"") + field +
+                                               "\" enthält ein ungültiges Zeichen.");
+            return;
+        }
+    }
 
     std::string role(core::ROLE_EMPLOYEE);
     if (!typed_key.empty()) {
@@ -116,7 +131,7 @@ void AbsenceManager::register_user() {
         if (dynamic_cast<const db::UniqueViolation*>(&e) || mentions_unique_constraint(e.what())) {
             dialogs().show_error("Fehler", "Benutzername in dieser Firma bereits vergeben.");
         } else {
-            dialogs().show_error("Fehler", std::string("Datenbankfehler: ") + e.what());
+            dialogs().show_error("Fehler", "Datenbankfehler: " + core::shorten_for_message(e.what(), 300));
         }
         return;
     }

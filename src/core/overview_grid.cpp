@@ -18,10 +18,12 @@ TimelineGrid overview_grid(int year, const std::vector<OverviewPerson>& people, 
     const int columns = max_week_number(year);
     std::vector<TimelineHeading> headings;
     headings.reserve(static_cast<std::size_t>(columns));
-    for (int week = 1; week <= columns; ++week)
-        headings.push_back({kHeadingBackground,
-                            {TimelineText{"KW" + std::to_string(week), 9, true, ""}},
-                            HeadingLayout::centred});
+    for (int week = 1; week <= columns; ++week) {
+        std::string label = "KW";
+        label += std::to_string(week);
+        headings.push_back(
+            {kHeadingBackground, {TimelineText{std::move(label), 9, true, ""}}, HeadingLayout::centred});
+    }
 
     std::vector<TimelineRow> rows;
     rows.reserve(people.size());

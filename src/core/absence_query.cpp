@@ -45,7 +45,10 @@ AbsenceQuery build_absence_query(const std::string& period_start, const std::str
     auto condition = [&query](const std::string& text) { query.text += text; };
     auto bind = [&query](QueryParam value) {
         query.params.push_back(std::move(value));
-        return "$" + std::to_string(query.params.size());
+        // Appended rather than "$" + ..., which g++ 12 at -O3 misreports as -Wrestrict.
+        std::string placeholder = "$";
+        placeholder += std::to_string(query.params.size());
+        return placeholder;
     };
     condition(readable_date("a.start_date") + " <= to_date(" + bind(period_end) +
               ", 'DD.MM.YYYY')");

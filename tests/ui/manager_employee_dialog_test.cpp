@@ -205,7 +205,13 @@ TEST_F(EmployeeDialogTest, AManagersSaveRedrawsTheOverviewOnlyWhileItShows) {
         save(dialog, "Mit Übersicht", true);
         EXPECT_EQ(counter.count(), 3);  // the insert, then people and absences again
     }
-    // FIXME: check the new name in the grid's name column once the overview draws its grid.
+    std::vector<std::string> names;
+    const auto canvases = ui->find_all("Canvas", app->table_container);
+    ASSERT_EQ(canvases.size(), 3u);
+    for (const auto& id : tk->call_list({canvases[1], "find", "all"}))
+        if (tk->call({canvases[1], "type", id}) == "text")
+            names.push_back(tk->call({canvases[1], "itemcget", id, "-text"}));
+    EXPECT_NE(std::find(names.begin(), names.end(), "Mit Übersicht\n(-)"), names.end());
 }
 
 }  // namespace

@@ -247,7 +247,11 @@ void Renderer::pointer_moved(const tk::CallbackArgs& args) {
 }
 
 void Renderer::show_tooltip(const std::string& text, int screen_x, int screen_y) {
-    const std::string geometry = "+" + std::to_string(screen_x) + "+" + std::to_string(screen_y);
+    // Appended rather than "+" + ..., which g++ 12 at -O3 misreports as -Wrestrict.
+    std::string geometry = "+";
+    geometry += std::to_string(screen_x);
+    geometry += "+";
+    geometry += std::to_string(screen_y);
     if (!tooltip_.empty()) {
         // Moving from one cell to the next reuses the window instead of making a new one.
         tk_.configure(tooltip_label_, {"-text", text});

@@ -1,8 +1,12 @@
 // The weekly absence overview: the manager's people by ISO week of one year.
-#include <stdexcept>
+#include "screens/manager/absence_overview.h"
+
+#include <memory>
+#include <utility>
 
 #include "app/absence_manager.h"
 #include "core/dates.h"
+#include "core/overview_grid.h"
 #include "core/overview_statements.h"
 #include "core/vocabulary.h"
 #include "core/week_map.h"
@@ -10,18 +14,45 @@
 namespace merido {
 namespace {
 
-struct OverviewPerson {
-    std::int64_t id;
-    std::string real_name;
-    std::string team;
-};
-
 db::Param manager_key_param(const AbsenceManager& app) {
     if (app.current_user && app.current_user->manager_key) return *app.current_user->manager_key;
     return db::Null{};
 }
 
 }  // namespace
+
+namespace manager {
+
+calendar::TimelineGridHandles draw_overview_grid(AbsenceManager& app,
+                                                 const std::string& container, int year,
+                                                 std::vector<core::OverviewPerson> people,
+                                                 const std::vector<core::OverviewAbsence>& absences) {
+    calendar::TimelineGridSpec spec;
+    spec.container = container;
+    spec.grid = std::make_shared<const core::TimelineGrid>(
+        core::overview_grid(year, people, core::build_week_map(absences, year)));
+    spec.font = [&app](int size, bool bold) { return app.font(size, bold); };
+    auto rows = std::make_shared<const std::vector<core::OverviewPerson>>(std::move(people));
+    spec.on_name_click = [&app, rows](int row) {
+        const auto& person = rows->at(static_cast<std::size_t>(row));
+        // The entry screen clears the content area, grid and all, while the grid's click
+        // handler is still running; it runs from the event loop instead, after the handler.
+        app.tk().after(0, [&app, id = person.id, name = person.real_name] {
+            app.show_manager_absence_for_user(id, name);
+        });
+    };
+    // Today's week, whatever year is shown. A week the year has no column for (53 in a year of
+    // 52) leaves the view where it is. Once the screen has been left, the handle does nothing.
+    const int column = core::iso_week(core::today_local()) - 1;
+    if (column < spec.grid->column_count()) {
+        spec.after_build = [&app, column](const calendar::TimelineGridHandles& grid) {
+            app.tk().after(100, [centre = grid.center_column, column] { centre(column); });
+        };
+    }
+    return calendar::create_timeline_grid(app.tk(), std::move(spec));
+}
+
+}  // namespace manager
 
 int AbsenceManager::get_max_week_number(int year) { return core::max_week_number(year); }
 
@@ -122,9 +153,11 @@ void AbsenceManager::draw_overview_table() {
     if (team_id) user_params.emplace_back(*team_id);
     db_execute(core::overview_users_statement(root.get_var(sort_var), team_id.has_value()),
                user_params);
-    std::vector<OverviewPerson> people;
-    for (const auto& row : fetchall())
-        people.push_back({row.integer(0), row.text(1), row.is_null(3) ? "-" : row.text(3)});
+    std::vector<core::OverviewPerson> people;
+    for (const auto& row : fetchall()) {
+        people.push_back({row.integer(0), row.text(1),
+                          row.is_null(3) ? std::nullopt : std::optional(row.text(3))});
+    }
 
     const int year = current_year_overview;
     db::Params absence_params{company_key, key, std::int64_t{year}};
@@ -133,10 +166,8 @@ void AbsenceManager::draw_overview_table() {
     std::vector<core::OverviewAbsence> absences;
     for (const auto& row : fetchall())
         absences.push_back({row.integer(0), row.text(1), row.text(2), row.text(3)});
-    const auto week_map = core::build_week_map(absences, year);
 
-    // FIXME: draw people and week_map with the timeline grid once it is available.
-    (void)week_map;
+    manager::draw_overview_grid(*this, table_container, year, std::move(people), absences);
 }
 
 }  // namespace merido

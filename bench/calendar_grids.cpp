@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/absence_manager.h"
+#include "support/bench_env.h"
 #include "support/statement_counter.h"
 #include "support/test_db.h"
 #include "tk/scripted_dialogs.h"
@@ -34,14 +35,7 @@ struct Fixture {
 
     Fixture() {
         merido::test::ensure_schema();
-        merido::AppEnvironment env;
-        env.dialogs = &dialogs;
-        env.exit = [](int status) { std::exit(status); };
-        merido::Deployment deployment;
-        deployment.db = merido::test::test_settings();
-        deployment.company_key = company;
-        env.deployment = deployment;
-        env.resource_dir = std::string(MERIDO_SOURCE_DIR) + "/resources";
+        merido::AppEnvironment env = merido::test::bench_environment(dialogs, company);
         app = std::make_unique<merido::AbsenceManager>(root, env);
         app->db_execute(
             "INSERT INTO departments (name, color, company_key) SELECT 'Abteilung ' || i, "

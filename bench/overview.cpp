@@ -13,6 +13,7 @@
 #include "core/overview_grid.h"
 #include "core/overview_statements.h"
 #include "screens/manager/absence_overview.h"
+#include "support/bench_env.h"
 #include "support/statement_counter.h"
 #include "support/test_db.h"
 #include "tk/scripted_dialogs.h"
@@ -32,14 +33,7 @@ struct Fixture {
 
     Fixture() {
         merido::test::ensure_schema();
-        merido::AppEnvironment env;
-        env.dialogs = &dialogs;
-        env.exit = [](int status) { std::exit(status); };
-        merido::Deployment deployment;
-        deployment.db = merido::test::test_settings();
-        deployment.company_key = company;
-        env.deployment = deployment;
-        env.resource_dir = std::string(MERIDO_SOURCE_DIR) + "/resources";
+        merido::AppEnvironment env = merido::test::bench_environment(dialogs, company);
         app = std::make_unique<merido::AbsenceManager>(root, env);
         for (const char* team : {"Montage", "Lager", "Versand", "Wartung", "Qualität"})
             app->db_execute(

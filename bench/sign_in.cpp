@@ -14,6 +14,7 @@
 
 #include "app/absence_manager.h"
 #include "core/password.h"
+#include "support/bench_env.h"
 #include "support/statement_counter.h"
 #include "support/test_db.h"
 #include "tk/scripted_dialogs.h"
@@ -33,7 +34,6 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-
 }  // namespace
 
 int main() {
@@ -43,14 +43,8 @@ int main() {
     std::random_device rd;
     const auto settings_dir =
         std::filesystem::temp_directory_path() / ("merido-bench-" + std::to_string(rd()));
-    merido::AppEnvironment env;
-    env.dialogs = &dialogs;
-    env.exit = [](int status) { std::exit(status); };
-    merido::Deployment deployment;
-    deployment.db = merido::test::test_settings();
-    deployment.company_key = merido::test::unique_company_key("bench_signin");
-    env.deployment = deployment;
-    env.resource_dir = std::string(MERIDO_SOURCE_DIR) + "/resources";
+    merido::AppEnvironment env =
+        merido::test::bench_environment(dialogs, merido::test::unique_company_key("bench_signin"));
     env.settings_dir = settings_dir;
     merido::AbsenceManager app(root, env);
     const std::string& company = app.company_key;

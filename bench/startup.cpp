@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/absence_manager.h"
+#include "support/bench_env.h"
 #include "support/test_db.h"
 #include "tk/scripted_dialogs.h"
 
@@ -35,14 +36,7 @@ double seconds_since_process_start() {
 int main() {
     merido::tk::Interp root;
     merido::tk::ScriptedDialogs dialogs;
-    merido::AppEnvironment env;
-    env.dialogs = &dialogs;
-    env.exit = [](int status) { std::exit(status); };
-    merido::Deployment deployment;
-    deployment.db = merido::test::test_settings();
-    deployment.company_key = "bench";
-    env.deployment = deployment;
-    env.resource_dir = std::string(MERIDO_SOURCE_DIR) + "/resources";
+    merido::AppEnvironment env = merido::test::bench_environment(dialogs, "bench");
     merido::AbsenceManager app(root, env);
     root.update();
     std::printf("first screen drawn after %.1f ms\n", seconds_since_process_start() * 1000.0);

@@ -15,6 +15,7 @@
 #include "app/absence_manager.h"
 #include "core/list_view.h"
 #include "screens/calendar/employee_list_view.h"
+#include "support/bench_env.h"
 #include "support/test_db.h"
 #include "tk/scripted_dialogs.h"
 
@@ -44,14 +45,7 @@ struct Fixture {
 
     Fixture() {
         merido::test::ensure_schema();
-        merido::AppEnvironment env;
-        env.dialogs = &dialogs;
-        env.exit = [](int status) { std::exit(status); };
-        merido::Deployment deployment;
-        deployment.db = merido::test::test_settings();
-        deployment.company_key = company;
-        env.deployment = deployment;
-        env.resource_dir = std::string(MERIDO_SOURCE_DIR) + "/resources";
+        merido::AppEnvironment env = merido::test::bench_environment(dialogs, company);
         app = std::make_unique<merido::AbsenceManager>(root, env);
         for (const char* dept : {"Vertrieb", "Buchhaltung", "Lager", "Personal"}) {
             app->db_execute(

@@ -14,7 +14,7 @@ protected:
         scaling_before = tk->call({"tk", "scaling"});
     }
     void TearDown() override {
-        tk->call({"tk", "scaling", scaling_before});
+        if (tk && !scaling_before.empty()) tk->call({"tk", "scaling", scaling_before});
         AppTest::TearDown();
     }
     std::string size_of(const std::string& window) {

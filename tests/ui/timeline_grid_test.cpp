@@ -21,14 +21,14 @@ protected:
         std::vector<core::TimelineRow> people;
         for (int r = 0; r < rows; ++r)
             people.push_back({"P" + std::to_string(r), "-", "#3498db", "white"});
-        calendar::TimelineGridSpec spec;
-        spec.container = container;
-        spec.grid = std::make_shared<const core::TimelineGrid>(
+        calendar::TimelineGridSpec setup;
+        setup.container = container;
+        setup.grid = std::make_shared<const core::TimelineGrid>(
             55, headings, people, [](int, int) { return core::TimelineCell{"white", {}, {}}; });
-        spec.font = [this](int size, bool bold) { return app->font(size, bold); };
-        spec.on_name_click = std::move(on_click);
-        spec.after_build = std::move(after);
-        return calendar::create_timeline_grid(*tk, spec);
+        setup.font = [this](int size, bool bold) { return app->font(size, bold); };
+        setup.on_name_click = std::move(on_click);
+        setup.after_build = std::move(after);
+        return calendar::create_timeline_grid(*tk, setup);
     }
     std::string container;
 };

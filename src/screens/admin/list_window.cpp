@@ -6,34 +6,34 @@ namespace merido::admin {
 
 namespace {
 
-std::vector<std::string> column_ids(const ListWindowSpec& spec, bool with_hidden) {
+std::vector<std::string> column_ids(const ListWindowSpec& setup, bool with_hidden) {
     std::vector<std::string> ids;
-    if (with_hidden && !spec.hidden_id.empty()) ids.push_back(spec.hidden_id);
-    for (const auto& column : spec.columns) ids.push_back(column.id);
+    if (with_hidden && !setup.hidden_id.empty()) ids.push_back(setup.hidden_id);
+    for (const auto& column : setup.columns) ids.push_back(column.id);
     return ids;
 }
 
 }  // namespace
 
-ListWindow::ListWindow(AbsenceManager& app, const ListWindowSpec& spec)
-    : app_(app), tk_(app.root), button_row_pady_(spec.button_row_pady) {
-    window_ = spec.background ? tk_.create("toplevel", ".", {"-background", *spec.background})
+ListWindow::ListWindow(AbsenceManager& app, const ListWindowSpec& setup)
+    : app_(app), tk_(app.root), button_row_pady_(setup.button_row_pady) {
+    window_ = setup.background ? tk_.create("toplevel", ".", {"-background", *setup.background})
                               : tk_.create("toplevel", ".");
-    tk_.call({"wm", "title", window_, spec.title});
-    app_.center_window(window_, spec.width, spec.height);
+    tk_.call({"wm", "title", window_, setup.title});
+    app_.center_window(window_, setup.width, setup.height);
 
-    const auto frame = tk_.create("ttk::frame", window_, {"-padding", spec.padding});
+    const auto frame = tk_.create("ttk::frame", window_, {"-padding", setup.padding});
     tk_.pack(frame, {"-fill", "both", "-expand", 1});
     tree_ = tk_.create("ttk::treeview", frame,
-                       {"-columns", tk::list_obj(column_ids(spec, true)), "-show", "headings",
+                       {"-columns", tk::list_obj(column_ids(setup, true)), "-show", "headings",
                         "-selectmode", "browse"});
-    if (!spec.hidden_id.empty()) {
-        tk_.call({tree_, "column", spec.hidden_id, "-width", 0, "-stretch", 0});
+    if (!setup.hidden_id.empty()) {
+        tk_.call({tree_, "column", setup.hidden_id, "-width", 0, "-stretch", 0});
         // A zero-width column still shows a pixel of its text; left out of the displayed
         // columns it is truly hidden while every row keeps its id.
-        tk_.configure(tree_, {"-displaycolumns", tk::list_obj(column_ids(spec, false))});
+        tk_.configure(tree_, {"-displaycolumns", tk::list_obj(column_ids(setup, false))});
     }
-    for (const auto& column : spec.columns) {
+    for (const auto& column : setup.columns) {
         tk_.call({tree_, "heading", column.id, "-text", column.heading});
         if (column.width > 0) tk_.call({tree_, "column", column.id, "-width", column.width});
     }

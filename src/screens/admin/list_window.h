@@ -37,7 +37,7 @@ using ListRow = std::vector<std::string>;
 
 class ListWindow {
 public:
-    ListWindow(AbsenceManager& app, const ListWindowSpec& spec);
+    ListWindow(AbsenceManager& app, const ListWindowSpec& setup);
 
     const std::string& window() const { return window_; }
     const std::string& tree() const { return tree_; }

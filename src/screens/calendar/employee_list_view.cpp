@@ -27,12 +27,12 @@ TimelineGridHandles build_employee_list_view(AbsenceManager& app,
     people.reserve(users.size());
     for (const auto& row : users) people.push_back({row[1], row[2], row[3], row[4]});
 
-    TimelineGridSpec spec;
-    spec.container = app.grid_container;
-    spec.grid = std::make_shared<const core::TimelineGrid>(
+    TimelineGridSpec setup;
+    setup.container = app.grid_container;
+    setup.grid = std::make_shared<const core::TimelineGrid>(
         core::list_grid(period, std::move(people), std::move(days)));
-    spec.font = [&app](int size, bool bold) { return app.font(size, bold); };
-    return create_timeline_grid(app.tk(), std::move(spec));
+    setup.font = [&app](int size, bool bold) { return app.font(size, bold); };
+    return create_timeline_grid(app.tk(), std::move(setup));
 }
 
 }  // namespace calendar

@@ -29,7 +29,7 @@ public:
              std::function<tk::Obj(int, bool)> font)
         : tk_(tk), grid_(std::move(grid)), make_font_(std::move(font)) {}
 
-    void build(const TimelineGridSpec& spec);
+    void build(const TimelineGridSpec& setup);
     const TimelineGridHandles& handles() const { return h_; }
 
     void refresh();
@@ -81,10 +81,10 @@ const tk::Obj& Renderer::font(int size, bool bold) {
         if (make_font_) {
             made = make_font_(size, bold);
         } else {
-            std::vector<std::string> spec{tk_.call({"font", "actual", "TkDefaultFont", "-family"}),
+            std::vector<std::string> font_desc{tk_.call({"font", "actual", "TkDefaultFont", "-family"}),
                                           std::to_string(size)};
-            if (bold) spec.emplace_back("bold");
-            made = tk::list_obj(spec);
+            if (bold) font_desc.emplace_back("bold");
+            made = tk::list_obj(font_desc);
         }
         it = fonts_.emplace(key, made).first;
     }
@@ -313,10 +313,10 @@ void Renderer::center_column(int column) {
     move_both(Axis::x, {"moveto", std::to_string(fraction)});
 }
 
-void Renderer::build(const TimelineGridSpec& spec) {
+void Renderer::build(const TimelineGridSpec& setup) {
     // The grid's own frame carries the row and column settings, so they leave with the grid
     // instead of staying on a container that another view may fill next.
-    h_.frame = tk_.create("frame", spec.container, {"-background", "white"});
+    h_.frame = tk_.create("frame", setup.container, {"-background", "white"});
     tk_.pack(h_.frame, {"-fill", "both", "-expand", 1});
     const std::string& container = h_.frame;
     tk_.call({"grid", "rowconfigure", container, 0, "-minsize", core::HEADER_HEIGHT, "-weight", 0});
@@ -398,10 +398,10 @@ void Renderer::build(const TimelineGridSpec& spec) {
         h_.body_canvas, "<Motion>",
         [self](const tk::CallbackArgs& a) { self->pointer_moved(a); }, {"%x", "%y", "%X", "%Y"});
     tk_.bind(h_.body_canvas, "<Leave>", [self](const tk::CallbackArgs&) { self->hide_tooltip(); });
-    if (spec.on_name_click) {
+    if (setup.on_name_click) {
         tk_.bind(
             h_.name_canvas, "<Button-1>",
-            [self, hook = spec.on_name_click](const tk::CallbackArgs& a) {
+            [self, hook = setup.on_name_click](const tk::CallbackArgs& a) {
                 self->name_clicked(a, hook);
             },
             {"%y"});
@@ -419,11 +419,11 @@ void Renderer::build(const TimelineGridSpec& spec) {
 
 }  // namespace
 
-TimelineGridHandles create_timeline_grid(tk::Interp& tk, TimelineGridSpec spec) {
-    auto renderer = std::make_shared<Renderer>(tk, spec.grid, spec.font);
-    renderer->build(spec);
+TimelineGridHandles create_timeline_grid(tk::Interp& tk, TimelineGridSpec setup) {
+    auto renderer = std::make_shared<Renderer>(tk, setup.grid, setup.font);
+    renderer->build(setup);
     TimelineGridHandles handles = renderer->handles();
-    if (spec.after_build) spec.after_build(handles);
+    if (setup.after_build) setup.after_build(handles);
     return handles;
 }
 

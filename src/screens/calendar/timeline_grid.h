@@ -6,15 +6,15 @@
 // (core/timeline_grid.h) and the hooks.
 //
 // Use:
-//   TimelineGridSpec spec;
-//   spec.container = frame;            // emptied by the caller; the grid packs itself into it
-//   spec.grid = std::make_shared<const core::TimelineGrid>(...);
-//   spec.font = [&app](int size, bool bold) { return app.font(size, bold); };
-//   spec.on_name_click = [](int row) { ... };   // optional: left click on a name cell
-//   spec.after_build = [&tk](const TimelineGridHandles& grid) {   // optional: runs once, last
+//   TimelineGridSpec setup;
+//   setup.container = frame;            // emptied by the caller; the grid packs itself into it
+//   setup.grid = std::make_shared<const core::TimelineGrid>(...);
+//   setup.font = [&app](int size, bool bold) { return app.font(size, bold); };
+//   setup.on_name_click = [](int row) { ... };   // optional: left click on a name cell
+//   setup.after_build = [&tk](const TimelineGridHandles& grid) {   // optional: runs once, last
 //       tk.after(100, [centre = grid.center_column] { centre(12); });
 //   };
-//   TimelineGridHandles grid = create_timeline_grid(tk, spec);
+//   TimelineGridHandles grid = create_timeline_grid(tk, setup);
 //
 // Sizes: rows ROW_HEIGHT, heading strip HEADER_HEIGHT, name column NAME_COL_WIDTH (vocabulary.h);
 // the column width comes with the model. Scroll regions are the model's logical size, so the
@@ -59,7 +59,7 @@ struct TimelineGridSpec {
     std::function<void(const TimelineGridHandles&)> after_build;
 };
 
-// Builds the grid into spec.container, runs the after-build step and returns the handles.
-TimelineGridHandles create_timeline_grid(tk::Interp& tk, TimelineGridSpec spec);
+// Builds the grid into setup.container, runs the after-build step and returns the handles.
+TimelineGridHandles create_timeline_grid(tk::Interp& tk, TimelineGridSpec setup);
 
 }  // namespace merido::calendar

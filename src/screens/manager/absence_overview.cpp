@@ -27,13 +27,13 @@ calendar::TimelineGridHandles draw_overview_grid(AbsenceManager& app,
                                                  const std::string& container, int year,
                                                  std::vector<core::OverviewPerson> people,
                                                  const std::vector<core::OverviewAbsence>& absences) {
-    calendar::TimelineGridSpec spec;
-    spec.container = container;
-    spec.grid = std::make_shared<const core::TimelineGrid>(
+    calendar::TimelineGridSpec setup;
+    setup.container = container;
+    setup.grid = std::make_shared<const core::TimelineGrid>(
         core::overview_grid(year, people, core::build_week_map(absences, year)));
-    spec.font = [&app](int size, bool bold) { return app.font(size, bold); };
+    setup.font = [&app](int size, bool bold) { return app.font(size, bold); };
     auto rows = std::make_shared<const std::vector<core::OverviewPerson>>(std::move(people));
-    spec.on_name_click = [&app, rows](int row) {
+    setup.on_name_click = [&app, rows](int row) {
         const auto& person = rows->at(static_cast<std::size_t>(row));
         // The entry screen clears the content area, grid and all, while the grid's click
         // handler is still running; it runs from the event loop instead, after the handler.
@@ -44,12 +44,12 @@ calendar::TimelineGridHandles draw_overview_grid(AbsenceManager& app,
     // Today's week, whatever year is shown. A week the year has no column for (53 in a year of
     // 52) leaves the view where it is. Once the screen has been left, the handle does nothing.
     const int column = core::iso_week(core::today_local()) - 1;
-    if (column < spec.grid->column_count()) {
-        spec.after_build = [&app, column](const calendar::TimelineGridHandles& grid) {
+    if (column < setup.grid->column_count()) {
+        setup.after_build = [&app, column](const calendar::TimelineGridHandles& grid) {
             app.tk().after(100, [centre = grid.center_column, column] { centre(column); });
         };
     }
-    return calendar::create_timeline_grid(app.tk(), std::move(spec));
+    return calendar::create_timeline_grid(app.tk(), std::move(setup));
 }
 
 }  // namespace manager

@@ -150,7 +150,7 @@ std::filesystem::path AbsenceManager::resource_path(const std::string& name) con
 
 void AbsenceManager::create_widgets() {
     main_frame = root.create("ttk::frame", ".");
-    root.pack(main_frame, {"-fill", "both", "-expand", 1, "-padx", 10, "-pady", 10});
+    root.pack(main_frame, {"-fill", "both", "-expand", 1, "-padx", px(10), "-pady", px(10)});
     content_frame = root.create("ttk::frame", main_frame);
     root.pack(content_frame, {"-fill", "both", "-expand", 1});
 }

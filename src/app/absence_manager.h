@@ -71,6 +71,13 @@ public:
     void center_window(const std::string& top_level, int width, int height);
     // A fixed pixel size of the screens, grown for a high-density display.
     int px(int pixels) const { return core::scaled_pixels(pixels, ui_scale); }
+    // Two such sizes as one padding value ("before after", or "left top right bottom" with four).
+    std::string px(int first, int second) const {
+        return std::to_string(px(first)) + ' ' + std::to_string(px(second));
+    }
+    std::string px(int left, int top, int right, int bottom) const {
+        return px(left, top) + ' ' + px(right, bottom);
+    }
     // 1 on an ordinary display; 2 at about 192 dpi.
     double ui_scale = 1.0;
     void clear_content();

@@ -11,8 +11,8 @@ void AbsenceManager::create_tooltip(const std::string& widget, const std::string
     root.bind(
         widget, "<Enter>",
         [this, widget, text, open_tip](const tk::CallbackArgs& args) {
-            int x = std::stoi(args.at(0)) + 15;
-            int y = std::stoi(args.at(1)) + 10;
+            int x = std::stoi(args.at(0)) + px(15);
+            int y = std::stoi(args.at(1)) + px(10);
             std::string tip = root.create("toplevel", widget);
             root.call({"wm", "overrideredirect", tip, 1});
             // Appended piece by piece: g++ 12 at -O3 misreports `"+" + std::string` as

@@ -162,7 +162,8 @@ TimelineCell list_body_cell(const std::string& name, const std::string* reason, 
     return cell;
 }
 
-TimelineGrid list_grid(const ListPeriod& period, std::vector<ListUser> users, ListDayMap days) {
+TimelineGrid list_grid(const ListPeriod& period, std::vector<ListUser> users, ListDayMap days,
+                       double scale) {
     std::vector<TimelineHeading> headings;
     headings.reserve(static_cast<std::size_t>(period.day_count));
     auto data = std::make_shared<ListBodyData>(ListBodyData{{}, {}, {}, std::move(days)});
@@ -184,7 +185,7 @@ TimelineGrid list_grid(const ListPeriod& period, std::vector<ListUser> users, Li
         return list_body_cell(data->names[static_cast<std::size_t>(row)], reason,
                               data->weekend[static_cast<std::size_t>(column)]);
     };
-    return TimelineGrid(period.column_width, std::move(headings), std::move(rows), cells);
+    return TimelineGrid(period.column_width, std::move(headings), std::move(rows), cells, scale);
 }
 
 }  // namespace merido::core

@@ -90,7 +90,9 @@ TimelineRow list_name_cell(const ListUser& user);
 // `reason` is nullptr for a day without absence.
 TimelineCell list_body_cell(const std::string& name, const std::string* reason, bool weekend);
 
-// The whole grid of the list view; the body is computed cell by cell when it is drawn.
-TimelineGrid list_grid(const ListPeriod& period, std::vector<ListUser> users, ListDayMap days);
+// The whole grid of the list view; the body is computed cell by cell when it is drawn. Its sizes
+// grow by `scale` for a high-density display.
+TimelineGrid list_grid(const ListPeriod& period, std::vector<ListUser> users, ListDayMap days,
+                       double scale = 1.0);
 
 }  // namespace merido::core

@@ -14,7 +14,8 @@ constexpr const char* kNameForeground = "white";
 
 }  // namespace
 
-TimelineGrid overview_grid(int year, const std::vector<OverviewPerson>& people, WeekMap weeks) {
+TimelineGrid overview_grid(int year, const std::vector<OverviewPerson>& people, WeekMap weeks,
+                           double scale) {
     const int columns = max_week_number(year);
     std::vector<TimelineHeading> headings;
     headings.reserve(static_cast<std::size_t>(columns));
@@ -48,7 +49,7 @@ TimelineGrid overview_grid(int year, const std::vector<OverviewPerson>& people, 
         cell.tooltip = week_cell_tooltip(found->second);
         return cell;
     };
-    return TimelineGrid(COL_WIDTH, std::move(headings), std::move(rows), std::move(cells));
+    return TimelineGrid(COL_WIDTH, std::move(headings), std::move(rows), std::move(cells), scale);
 }
 
 }  // namespace merido::core

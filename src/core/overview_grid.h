@@ -19,7 +19,8 @@ struct OverviewPerson {
 
 // Headings "KW1".."KW{n}" for the year's n weeks, name cells "{real_name}\n({team or -})" in
 // white on blue, and body cells coloured and explained by the week map. The grid owns its
-// copy of the week map.
-TimelineGrid overview_grid(int year, const std::vector<OverviewPerson>& people, WeekMap weeks);
+// copy of the week map. Its sizes grow by `scale` for a high-density display.
+TimelineGrid overview_grid(int year, const std::vector<OverviewPerson>& people, WeekMap weeks,
+                           double scale = 1.0);
 
 }  // namespace merido::core

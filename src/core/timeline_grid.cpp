@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/ui_scale.h"
 #include "core/vocabulary.h"
 
 namespace merido::core {
@@ -30,13 +31,17 @@ std::optional<int> slot_at(double at, int size, int count) {
 }  // namespace
 
 TimelineGrid::TimelineGrid(int column_width, std::vector<TimelineHeading> headings,
-                           std::vector<TimelineRow> rows, TimelineCellSource cells)
-    : column_width_(std::max(column_width, 1)),
+                           std::vector<TimelineRow> rows, TimelineCellSource cells, double scale)
+    : scale_(scale > 0 ? scale : 1.0),
+      column_width_(std::max(scaled_pixels(column_width, scale_), 1)),
+      row_height_(scaled_pixels(ROW_HEIGHT, scale_)),
+      header_height_(scaled_pixels(HEADER_HEIGHT, scale_)),
+      name_column_width_(scaled_pixels(NAME_COL_WIDTH, scale_)),
       headings_(std::move(headings)),
       rows_(std::move(rows)),
       cells_(std::move(cells)) {}
 
-int TimelineGrid::row_height() const { return ROW_HEIGHT; }
+int TimelineGrid::px(int pixels) const { return scaled_pixels(pixels, scale_); }
 
 TimelineCell TimelineGrid::cell(int row, int column) const {
     if (row < 0 || row >= row_count() || column < 0 || column >= column_count())

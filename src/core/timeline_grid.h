@@ -66,14 +66,20 @@ using TimelineCellSource = std::function<TimelineCell(int row, int column)>;
 
 class TimelineGrid {
 public:
-    // Every row is ROW_HEIGHT high; every column `column_width` wide (at least 1).
+    // Every row is ROW_HEIGHT high; every column `column_width` wide (at least 1). All sizes,
+    // the heading strip and name column included, grow by `scale` for a high-density display.
     TimelineGrid(int column_width, std::vector<TimelineHeading> headings,
-                 std::vector<TimelineRow> rows, TimelineCellSource cells);
+                 std::vector<TimelineRow> rows, TimelineCellSource cells, double scale = 1.0);
 
     int column_count() const { return static_cast<int>(headings_.size()); }
     int row_count() const { return static_cast<int>(rows_.size()); }
+    // Sizes in screen pixels, scaled.
     int column_width() const { return column_width_; }
-    int row_height() const;
+    int row_height() const { return row_height_; }
+    int header_height() const { return header_height_; }
+    int name_column_width() const { return name_column_width_; }
+    // A further fixed size of the grid's drawing (a margin), scaled like the rest.
+    int px(int pixels) const;
     // Logical size of the body in pixels: the scroll region of the canvases.
     int width() const { return column_count() * column_width_; }
     int height() const { return row_count() * row_height(); }
@@ -96,7 +102,11 @@ public:
     std::optional<int> column_at(double x) const;
 
 private:
+    double scale_;
     int column_width_;
+    int row_height_;
+    int header_height_;
+    int name_column_width_;
     std::vector<TimelineHeading> headings_;
     std::vector<TimelineRow> rows_;
     TimelineCellSource cells_;

@@ -29,15 +29,15 @@ void AbsenceManager::show_absence_form() {
     if (cal_var.empty()) cal_var = root.variable(".");
     root.set_var(cal_var, core::CALENDAR_OFFICE);
 
-    const auto main = root.create("ttk::frame", content_frame, {"-padding", 20});
+    const auto main = root.create("ttk::frame", content_frame, {"-padding", px(20)});
     root.pack(main, {"-fill", "both", "-expand", 1});
 
     const auto header = root.create("ttk::frame", main);
-    root.pack(header, {"-fill", "x", "-pady", "0 20"});
+    root.pack(header, {"-fill", "x", "-pady", px(0, 20)});
     _add_header_logo(header);
     const auto title = root.create("ttk::label", header,
                                    {"-text", "Abwesenheit erfassen", "-font", font(20, true)});
-    root.pack(title, {"-side", "left", "-padx", 10});
+    root.pack(title, {"-side", "left", "-padx", px(10)});
     const auto back =
         root.create("ttk::button", header, {"-text", "Zurück", "-style", "Secondary.TButton"});
     root.configure(back,
@@ -49,7 +49,7 @@ void AbsenceManager::show_absence_form() {
         {"-text", "📅 Homeoffice-Serie / Mehrfachauswahl", "-style", "LightBlue.TButton"});
     root.configure(series,
                    {"-command", root.command(series, [this] { open_homeoffice_series_dialog(); })});
-    root.pack(series, {"-anchor", "w", "-padx", 5, "-pady", "0 20"});
+    root.pack(series, {"-anchor", "w", "-padx", px(5), "-pady", px(0, 20)});
 
     const auto body = root.create("ttk::frame", main);
     root.pack(body, {"-fill", "both", "-expand", 1});
@@ -59,13 +59,13 @@ void AbsenceManager::show_absence_form() {
                                   [this] { save_absence(); });
 
     const auto right =
-        root.create("ttk::labelframe", body, {"-text", "Zeitraum grafisch wählen", "-padding", 20});
+        root.create("ttk::labelframe", body, {"-text", "Zeitraum grafisch wählen", "-padding", px(20)});
     root.pack(right, {"-side", "left", "-fill", "both", "-expand", 1});
     build_interactive_picker(right);
 
     const auto list_frame = root.create("ttk::labelframe", main,
-                                        {"-text", "Meine geplanten Abwesenheiten", "-padding", 15});
-    root.pack(list_frame, {"-fill", "x", "-pady", "30 0"});
+                                        {"-text", "Meine geplanten Abwesenheiten", "-padding", px(15)});
+    root.pack(list_frame, {"-fill", "x", "-pady", px(30, 0)});
     my_abs_tree = absences::create_absence_table(*this, list_frame);
     make_columns_sortable(my_abs_tree, {"start", "end", "reason", "cal"});
     root.pack(my_abs_tree, {"-side", "left", "-fill", "both", "-expand", 1});
@@ -76,7 +76,7 @@ void AbsenceManager::show_absence_form() {
     const auto remove = root.create("ttk::button", list_frame,
                                     {"-text", "Markierte löschen", "-style", "Danger.TButton"});
     root.configure(remove, {"-command", root.command(remove, [this] { delete_my_absence(); })});
-    root.pack(remove, {"-side", "right", "-anchor", "n", "-padx", 10});
+    root.pack(remove, {"-side", "right", "-anchor", "n", "-padx", px(10)});
 
     load_my_absences();
 }

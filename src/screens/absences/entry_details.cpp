@@ -29,41 +29,42 @@ void build_entry_details(AbsenceManager& app, const std::string& parent, bool wi
     auto& root = app.root;
     const auto left =
         root.create("frame", parent,
-                    {"-background", kPanelBackground, "-padx", 20, "-pady", 20, "-relief", "flat"});
-    root.pack(left, {"-side", "left", "-fill", "y", "-padx", "0 20", "-ipadx", 10});
-    auto label = [&](const std::string& text, tk::Obj label_font, const char* pady) {
+                    {"-background", kPanelBackground, "-padx", app.px(20), "-pady", app.px(20), "-relief", "flat"});
+    root.pack(left, {"-side", "left", "-fill", "y", "-padx", app.px(0, 20), "-ipadx", app.px(10)});
+    // Space above and below the label, in unscaled pixels.
+    auto label = [&](const std::string& text, tk::Obj label_font, int above, int below) {
         const auto l = root.create("ttk::label", left,
                                    {"-text", text, "-background", kPanelBackground, "-font",
                                     std::move(label_font), "-anchor", "w"});
-        root.pack(l, {"-anchor", "w", "-pady", pady});
+        root.pack(l, {"-anchor", "w", "-pady", app.px(above, below)});
     };
-    label("Details", app.font(14, true), "0 20");
-    label("Startdatum:", app.font(10), "0");
+    label("Details", app.font(14, true), 0, 20);
+    label("Startdatum:", app.font(10), 0, 0);
     app.s_e = root.create("ttk::entry", left, {"-width", 28, "-font", app.font(11)});
-    root.pack(app.s_e, {"-anchor", "w", "-pady", "0 15", "-ipady", 3});
-    label("Enddatum:", app.font(10), "0");
+    root.pack(app.s_e, {"-anchor", "w", "-pady", app.px(0, 15), "-ipady", app.px(3)});
+    label("Enddatum:", app.font(10), 0, 0);
     app.e_e = root.create("ttk::entry", left, {"-width", 28, "-font", app.font(11)});
-    root.pack(app.e_e, {"-anchor", "w", "-pady", "0 15", "-ipady", 3});
-    label("Grund:", app.font(10), "0");
+    root.pack(app.e_e, {"-anchor", "w", "-pady", app.px(0, 15), "-ipady", app.px(3)});
+    label("Grund:", app.font(10), 0, 0);
     app.r_c = root.create("ttk::combobox", left,
                           {"-values", tk::list_obj(app.REASONS), "-state", "readonly", "-width",
                            26, "-font", app.font(11)});
     root.call({app.r_c, "current", 0});
-    root.pack(app.r_c, {"-anchor", "w", "-pady", "0 15", "-ipady", 3});
+    root.pack(app.r_c, {"-anchor", "w", "-pady", app.px(0, 15), "-ipady", app.px(3)});
     if (with_calendar) {
-        label("Ziel-Kalender:", app.font(10), "0");
+        label("Ziel-Kalender:", app.font(10), 0, 0);
         const auto calendar =
             root.create("ttk::combobox", left,
                         {"-textvariable", app.cal_var, "-values",
                          tk::list_obj({std::string(core::CALENDAR_OFFICE),
                                        std::string(core::CALENDAR_WORKSHOP)}),
                          "-state", "readonly", "-width", 26, "-font", app.font(11)});
-        root.pack(calendar, {"-anchor", "w", "-pady", "0 15", "-ipady", 3});
+        root.pack(calendar, {"-anchor", "w", "-pady", app.px(0, 15), "-ipady", app.px(3)});
     }
     const auto save = root.create("ttk::button", left,
                                   {"-text", "Speichern", "-style", "Big.TButton", "-width", 20});
     root.configure(save, {"-command", root.command(save, std::move(on_save))});
-    root.pack(save, {"-pady", 30});
+    root.pack(save, {"-pady", app.px(30)});
 }
 
 std::string create_absence_table(AbsenceManager& app, const std::string& parent) {
@@ -78,7 +79,7 @@ std::string create_absence_table(AbsenceManager& app, const std::string& parent)
     root.configure(tree, {"-displaycolumns", tk::list_obj({"start", "end", "reason", "cal"})});
     for (const auto& column : kColumns) {
         root.call({tree, "heading", column.id, "-text", column.heading});
-        root.call({tree, "column", column.id, "-width", column.width, "-anchor", column.anchor});
+        root.call({tree, "column", column.id, "-width", app.px(column.width), "-anchor", column.anchor});
     }
     return tree;
 }

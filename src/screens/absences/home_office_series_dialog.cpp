@@ -54,18 +54,18 @@ void HomeOfficeSeriesDialog::build() {
     app_.center_window(window_, kWidth, kHeight);
 
     const auto panes = tk_.create(
-        "panedwindow", window_, {"-orient", "horizontal", "-background", "white", "-sashwidth", 5});
-    tk_.pack(panes, {"-fill", "both", "-expand", 1, "-padx", 10, "-pady", 10});
-    const auto left = tk_.create("ttk::frame", panes, {"-padding", 10});
-    const auto right = tk_.create("ttk::frame", panes, {"-padding", 10});
+        "panedwindow", window_, {"-orient", "horizontal", "-background", "white", "-sashwidth", app_.px(5)});
+    tk_.pack(panes, {"-fill", "both", "-expand", 1, "-padx", app_.px(10), "-pady", app_.px(10)});
+    const auto left = tk_.create("ttk::frame", panes, {"-padding", app_.px(10)});
+    const auto right = tk_.create("ttk::frame", panes, {"-padding", app_.px(10)});
     tk_.call({panes, "add", left});
     tk_.call({panes, "add", right});
     build_series_pane(left);
     build_days_pane(right);
 
     const auto chosen =
-        tk_.create("ttk::labelframe", window_, {"-text", "Ausgewählte Termine", "-padding", 10});
-    tk_.pack(chosen, {"-fill", "both", "-expand", 1, "-padx", 10, "-pady", 10});
+        tk_.create("ttk::labelframe", window_, {"-text", "Ausgewählte Termine", "-padding", app_.px(10)});
+    tk_.pack(chosen, {"-fill", "both", "-expand", 1, "-padx", app_.px(10), "-pady", app_.px(10)});
     list_box_ =
         tk_.create("listbox", chosen, {"-height", 8, "-relief", "flat", "-background", "#f0f0f0"});
     const auto scroll = tk_.create("ttk::scrollbar", chosen, {"-orient", "vertical"});
@@ -74,7 +74,7 @@ void HomeOfficeSeriesDialog::build() {
     tk_.pack(list_box_, {"-side", "left", "-fill", "both", "-expand", 1});
     tk_.pack(scroll, {"-side", "right", "-fill", "y"});
 
-    const auto bottom = tk_.create("ttk::frame", window_, {"-padding", 10});
+    const auto bottom = tk_.create("ttk::frame", window_, {"-padding", app_.px(10)});
     tk_.pack(bottom, {"-fill", "x"});
     tk_.pack(button(bottom, "Auswahl leeren", "Secondary.TButton",
                     &HomeOfficeSeriesDialog::clear_selection),
@@ -90,50 +90,50 @@ void HomeOfficeSeriesDialog::build_series_pane(const std::string& pane) {
     const auto heading =
         tk_.create("ttk::label", pane,
                    {"-text", "1. Serie generieren (z.B. Jeden Mi)", "-font", app_.font(12, true)});
-    tk_.pack(heading, {"-anchor", "w", "-pady", "0 10"});
+    tk_.pack(heading, {"-anchor", "w", "-pady", app_.px(0, 10)});
 
     const auto today = core::today_local();
     const auto range = tk_.create("ttk::frame", pane);
-    tk_.pack(range, {"-fill", "x", "-pady", 5});
+    tk_.pack(range, {"-fill", "x", "-pady", app_.px(5)});
     tk_.pack(tk_.create("ttk::label", range, {"-text", "Von:"}), {"-side", "left"});
     from_entry_ = tk_.create("ttk::entry", range, {"-width", 12});
     tk_.call({from_entry_, "insert", 0, core::format_date(today)});
-    tk_.pack(from_entry_, {"-side", "left", "-padx", 5});
+    tk_.pack(from_entry_, {"-side", "left", "-padx", app_.px(5)});
     tk_.pack(tk_.create("ttk::label", range, {"-text", "Bis:"}),
-             {"-side", "left", "-padx", "15 0"});
+             {"-side", "left", "-padx", app_.px(15, 0)});
     to_entry_ = tk_.create("ttk::entry", range, {"-width", 12});
     tk_.call({to_entry_, "insert", 0, "31.12." + std::to_string(static_cast<int>(today.year()))});
-    tk_.pack(to_entry_, {"-side", "left", "-padx", 5});
+    tk_.pack(to_entry_, {"-side", "left", "-padx", app_.px(5)});
 
     const auto weekdays =
-        tk_.create("ttk::labelframe", pane, {"-text", "Wochentage", "-padding", 10});
-    tk_.pack(weekdays, {"-fill", "x", "-pady", 10});
+        tk_.create("ttk::labelframe", pane, {"-text", "Wochentage", "-padding", app_.px(10)});
+    tk_.pack(weekdays, {"-fill", "x", "-pady", app_.px(10)});
     for (int day = 0; day < 5; ++day) {
         weekday_vars_[day] = tk_.variable(window_, "0");
         const auto check = tk_.create("ttk::checkbutton", weekdays,
                                       {"-text", core::german_days_short()[day], "-variable",
                                        weekday_vars_[day], "-onvalue", "1", "-offvalue", "0"});
-        tk_.pack(check, {"-side", "left", "-padx", 5});
+        tk_.pack(check, {"-side", "left", "-padx", app_.px(5)});
     }
 
     const auto interval = tk_.create("ttk::frame", pane);
-    tk_.pack(interval, {"-fill", "x", "-pady", 5});
+    tk_.pack(interval, {"-fill", "x", "-pady", app_.px(5)});
     interval_var_ = tk_.variable(window_, "1");
     tk_.pack(tk_.create("ttk::label", interval, {"-text", "Intervall:"}), {"-side", "left"});
     for (const auto& [text, value] : {std::pair{"Jede Woche", "1"}, {"Alle 2 Wochen", "2"}}) {
         const auto radio = tk_.create("ttk::radiobutton", interval,
                                       {"-text", text, "-value", value, "-variable", interval_var_});
-        tk_.pack(radio, {"-side", "left", "-padx", 10});
+        tk_.pack(radio, {"-side", "left", "-padx", app_.px(10)});
     }
 
     tk_.pack(button(pane, "Serie hinzufügen", "TButton", &HomeOfficeSeriesDialog::generate_series),
-             {"-pady", 10});
+             {"-pady", app_.px(10)});
 }
 
 void HomeOfficeSeriesDialog::build_days_pane(const std::string& pane) {
     const auto heading = tk_.create(
         "ttk::label", pane, {"-text", "2. Einzelne Tage klicken", "-font", app_.font(12, true)});
-    tk_.pack(heading, {"-anchor", "w", "-pady", "0 10"});
+    tk_.pack(heading, {"-anchor", "w", "-pady", app_.px(0, 10)});
     const auto nav = tk_.create("ttk::frame", pane);
     tk_.pack(nav, {"-fill", "x"});
     tk_.pack(button(nav, "<", "Small.TButton", [](auto& dialog) { dialog.change_ho_month(-1); }),
@@ -143,7 +143,7 @@ void HomeOfficeSeriesDialog::build_days_pane(const std::string& pane) {
     tk_.pack(button(nav, ">", "Small.TButton", [](auto& dialog) { dialog.change_ho_month(1); }),
              {"-side", "left"});
     grid_ = tk_.create("ttk::frame", pane);
-    tk_.pack(grid_, {"-fill", "x", "-pady", 10});
+    tk_.pack(grid_, {"-fill", "x", "-pady", app_.px(10)});
 }
 
 void HomeOfficeSeriesDialog::update_ho_cal() {
@@ -157,7 +157,7 @@ void HomeOfficeSeriesDialog::update_ho_cal() {
             tk_.create("ttk::label", grid_,
                        {"-text", core::german_days_short()[column], "-font", app_.font(9, true),
                         "-foreground", "#7f8c8d", "-anchor", "center"});
-        tk_.grid(heading, {"-row", 0, "-column", column, "-sticky", "ew", "-pady", "0 5"});
+        tk_.grid(heading, {"-row", 0, "-column", column, "-sticky", "ew", "-pady", app_.px(0, 5)});
     }
     auto self = shared_from_this();
     for (const auto& [row, column, date] : core::month_cells(shown.year, shown.month)) {
@@ -165,11 +165,11 @@ void HomeOfficeSeriesDialog::update_ho_cal() {
         const auto cell =
             tk_.create("label", grid_,
                        {"-text", static_cast<unsigned>(date.day()), "-font", app_.font(10),
-                        "-relief", "flat", "-cursor", "hand2", "-padx", 5, "-pady", 5,
+                        "-relief", "flat", "-cursor", "hand2", "-padx", app_.px(5), "-pady", app_.px(5),
                         "-background", collected ? app_.HOME_OFFICE_COLOR : std::string("#fdfdfd"),
                         "-foreground", collected ? "white" : "#2c3e50"});
         tk_.grid(cell,
-                 {"-row", row + 1, "-column", column, "-padx", 2, "-pady", 2, "-sticky", "nsew"});
+                 {"-row", row + 1, "-column", column, "-padx", app_.px(2), "-pady", app_.px(2), "-sticky", "nsew"});
         tk_.bind(cell, "<Button-1>",
                  [self, date](const tk::CallbackArgs&) { self->toggle_date(date); });
     }

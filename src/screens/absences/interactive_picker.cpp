@@ -9,8 +9,8 @@
 namespace merido {
 namespace {
 
-absences::RangePickerFonts picker_fonts(const AbsenceManager& app) {
-    return {app.font(16, true), app.font(10, true), app.font(12)};
+absences::RangePickerLook picker_look(const AbsenceManager& app) {
+    return {app.font(16, true), app.font(10, true), app.font(12), app.ui_scale};
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ void AbsenceManager::reset_interactive_picker() {
 
 void AbsenceManager::build_interactive_picker(const std::string& parent) {
     const auto view = absences::build_range_picker(
-        root, parent, picker_fonts(*this), [this](int delta) { change_interactive_month(delta); });
+        root, parent, picker_look(*this), [this](int delta) { change_interactive_month(delta); });
     interactive_lbl = view.title_label;
     interactive_grid = view.grid;
     render_interactive_calendar();
@@ -35,7 +35,7 @@ void AbsenceManager::render_interactive_calendar() {
     // The state outlives its host screen; with no picker showing there is nothing to draw.
     if (interactive_grid.empty() || !root.exists(interactive_grid)) return;
     absences::draw_range_month(
-        root, {interactive_lbl, interactive_grid}, picker_fonts(*this),
+        root, {interactive_lbl, interactive_grid}, picker_look(*this),
         {interactive_view_year, interactive_view_month},
         {interactive_start_date, interactive_end_date},
         [this](std::chrono::year_month_day date) { on_calendar_click(date); });

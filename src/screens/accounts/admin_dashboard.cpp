@@ -9,11 +9,11 @@ void AbsenceManager::show_admin_landing_page() {
     root.pack(header, {"-fill", "x"});
     _add_header_logo(header);
 
-    auto centre = root.create("ttk::frame", content_frame, {"-padding", 30});
+    auto centre = root.create("ttk::frame", content_frame, {"-padding", px(30)});
     root.place(centre, {"-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
     auto title =
         root.create("ttk::label", centre, {"-text", "Admin Dashboard", "-font", font(24, true)});
-    root.pack(title, {"-pady", 20});
+    root.pack(title, {"-pady", px(20)});
 
     auto groups = root.create("ttk::frame", centre);
     root.pack(groups);
@@ -24,13 +24,15 @@ void AbsenceManager::show_admin_landing_page() {
             {"Abwesenheitsübersicht", "", [this] { show_admin_absence_overview(); }},
             {"Abteilungen verwalten", "", [this] { show_admin_departments_management_impl(); }},
             {"Manager Keys verwalten", "", [this] { show_admin_manager_keys(); }},
-        });
-    root.pack(admin, {"-side", "left", "-anchor", "n", "-padx", "0 20"});
+        },
+        px(15), px(10));
+    root.pack(admin, {"-side", "left", "-anchor", "n", "-padx", px(0, 20)});
     // Unlike the other dashboards, the calendar buttons here carry no parentheses.
     auto own = accounts::add_button_group(
         root, groups, "Eigene Verwaltung",
         accounts::own_buttons(*this, {"Eigene Abwesenheit", "Kalender Büro", "Kalender Werkstatt"},
-                              ""));
+                              ""),
+        px(15), px(10));
     root.pack(own, {"-side", "left", "-anchor", "n"});
 
     root.pack(accounts::add_sign_out(*this, centre, 20));

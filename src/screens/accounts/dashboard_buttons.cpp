@@ -21,9 +21,9 @@ void add_button_column(tk::Interp& interp, const std::string& parent,
 
 std::string add_button_group(tk::Interp& interp, const std::string& parent,
                              const std::string& title,
-                             const std::vector<DashboardButton>& buttons) {
-    auto group = interp.create("ttk::labelframe", parent, {"-text", title, "-padding", 15});
-    add_button_column(interp, group, buttons, 30, 10);
+                             const std::vector<DashboardButton>& buttons, int padding, int gap) {
+    auto group = interp.create("ttk::labelframe", parent, {"-text", title, "-padding", padding});
+    add_button_column(interp, group, buttons, 30, gap);
     return group;
 }
 

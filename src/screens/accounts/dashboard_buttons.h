@@ -19,8 +19,10 @@ struct DashboardButton {
 void add_button_column(tk::Interp& interp, const std::string& parent,
                        const std::vector<DashboardButton>& buttons, int width, int gap);
 
-// A labelled frame holding a button column; returns the frame.
+// A labelled frame with `padding` pixels inside, holding a button column `gap` pixels apart;
+// returns the frame.
 std::string add_button_group(tk::Interp& interp, const std::string& parent,
-                             const std::string& title, const std::vector<DashboardButton>& buttons);
+                             const std::string& title, const std::vector<DashboardButton>& buttons,
+                             int padding, int gap);
 
 }  // namespace merido::accounts

@@ -23,7 +23,7 @@ std::vector<DashboardButton> own_buttons(AbsenceManager& app, const OwnButtonTex
 std::string add_sign_out(AbsenceManager& app, const std::string& parent, int gap) {
     tk::Interp& root = app.tk();
     auto separator = root.create("ttk::separator", parent, {"-orient", "horizontal"});
-    root.pack(separator, {"-fill", "x", "-pady", gap});
+    root.pack(separator, {"-fill", "x", "-pady", app.px(gap)});
     AbsenceManager* a = &app;
     return root.create("ttk::button", parent,
                        {"-text", "Abmelden", "-style", "Secondary.TButton", "-command",

@@ -11,34 +11,34 @@ constexpr std::size_t kMinimumLength = 4;
 void AbsenceManager::show_change_password_force_dialog() {
     clear_content();
     // No back button and no menu: a successful save is the only way on.
-    auto form = root.create("ttk::frame", content_frame, {"-padding", 40});
+    auto form = root.create("ttk::frame", content_frame, {"-padding", px(40)});
     root.place(form, {"-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
 
     auto title = root.create(
         "ttk::label", form,
         {"-text", "Passwort ändern erforderlich", "-font", font(16, true), "-foreground", "red"});
-    root.pack(title, {"-pady", 20});
+    root.pack(title, {"-pady", px(20)});
     auto text = root.create("ttk::label", form,
                             {"-text",
                              "Der Administrator hat Ihr Passwort zurückgesetzt.\n"
                              "Bitte vergeben Sie ein neues Passwort."});
-    root.pack(text, {"-pady", "0 20"});
+    root.pack(text, {"-pady", px(0, 20)});
 
     auto new_label = root.create("ttk::label", form, {"-text", "Neues Passwort:"});
     root.pack(new_label, {"-anchor", "w"});
     auto new_entry = root.create("ttk::entry", form, {"-show", "*", "-width", 30});
-    root.pack(new_entry, {"-pady", 5});
+    root.pack(new_entry, {"-pady", px(5)});
     auto repeat_label = root.create("ttk::label", form, {"-text", "Wiederholen:"});
     root.pack(repeat_label, {"-anchor", "w"});
     auto repeat_entry = root.create("ttk::entry", form, {"-show", "*", "-width", 30});
-    root.pack(repeat_entry, {"-pady", 5});
+    root.pack(repeat_entry, {"-pady", px(5)});
 
     auto save = root.create("ttk::button", form,
                             {"-text", "Speichern & Weiter", "-style", "Big.TButton", "-command",
                              root.command(form, [this, new_entry, repeat_entry] {
                                  save_new_pw(new_entry, repeat_entry);
                              })});
-    root.pack(save, {"-pady", 20});
+    root.pack(save, {"-pady", px(20)});
 }
 
 void AbsenceManager::save_new_pw(const std::string& new_entry, const std::string& repeat_entry) {

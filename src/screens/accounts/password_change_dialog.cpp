@@ -10,13 +10,13 @@ void AbsenceManager::user_change_password_dialog() {
     root.call({"wm", "title", dialog, "Passwort ändern"});
     center_window(dialog, 400, 300);
 
-    auto form = root.create("ttk::frame", dialog, {"-padding", 20});
+    auto form = root.create("ttk::frame", dialog, {"-padding", px(20)});
     root.pack(form, {"-side", "top"});
     auto add_field = [&](const char* label_text) {
         auto label = root.create("ttk::label", form, {"-text", label_text});
         root.pack(label, {"-anchor", "w"});
         auto entry = root.create("ttk::entry", form, {"-show", "*"});
-        root.pack(entry, {"-pady", 5});
+        root.pack(entry, {"-pady", px(5)});
         return entry;
     };
     auto old_entry = add_field("Altes Passwort:");
@@ -28,7 +28,7 @@ void AbsenceManager::user_change_password_dialog() {
                      root.command(form, [this, dialog, old_entry, new_entry, repeat_entry] {
                          do_change(dialog, old_entry, new_entry, repeat_entry);
                      })});
-    root.pack(change, {"-pady", 10});
+    root.pack(change, {"-pady", px(10)});
 }
 
 void AbsenceManager::do_change(const std::string& dialog, const std::string& old_entry,

@@ -26,12 +26,12 @@ void AbsenceManager::show_registration() {
 
     auto outer = root.create("ttk::frame", content_frame);
     root.pack(outer, {"-fill", "both", "-expand", 1});
-    auto form = root.create("ttk::frame", outer, {"-padding", 30});
+    auto form = root.create("ttk::frame", outer, {"-padding", px(30)});
     root.place(form, {"-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
 
     auto title = root.create("ttk::label", form,
                              {"-text", "Neues Konto erstellen", "-font", font(16, true)});
-    root.pack(title, {"-pady", "0 20"});
+    root.pack(title, {"-pady", px(0, 20)});
 
     auto grid = root.create("ttk::frame", form);
     root.pack(grid);
@@ -39,9 +39,9 @@ void AbsenceManager::show_registration() {
     auto add_row = [&](int row, const char* label_text, std::string_view kind,
                        std::initializer_list<tk::Arg> options) {
         auto label = root.create("ttk::label", grid, {"-text", label_text});
-        root.grid(label, {"-row", row, "-column", 0, "-sticky", "w", "-pady", 5});
+        root.grid(label, {"-row", row, "-column", 0, "-sticky", "w", "-pady", px(5)});
         auto field = root.create(kind, grid, options);
-        root.grid(field, {"-row", row, "-column", 1, "-pady", 5});
+        root.grid(field, {"-row", row, "-column", 1, "-pady", px(5)});
         return field;
     };
     reg_realname = add_row(0, "Voller Name:", "ttk::entry", {"-width", 30});
@@ -59,7 +59,7 @@ void AbsenceManager::show_registration() {
     auto submit = root.create("ttk::button", form,
                               {"-text", "Registrieren", "-style", "Big.TButton", "-command",
                                root.command(form, [this] { register_user(); })});
-    root.pack(submit, {"-fill", "x", "-pady", 20});
+    root.pack(submit, {"-fill", "x", "-pady", px(20)});
     auto back = root.create("ttk::button", form,
                             {"-text", "Zurück zum Login", "-style", "Secondary.TButton", "-command",
                              root.command(form, [this] { show_login(); })});

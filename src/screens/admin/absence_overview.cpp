@@ -101,19 +101,19 @@ void AbsenceEditDialog::build() {
     window_ = tk.create("toplevel", owner_->list().window(), {"-background", "white"});
     tk.call({"wm", "title", window_, "Bearbeiten"});
     app_.center_window(window_, 500, 400);
-    const auto frame = tk.create("ttk::frame", window_, {"-padding", 20});
+    const auto frame = tk.create("ttk::frame", window_, {"-padding", app_.px(20)});
     tk.pack(frame, {"-fill", "both", "-expand", 1});
     const auto heading = tk.create(
         "ttk::label", frame, {"-text", "Bearbeite: " + row_.at(kUser), "-font", app_.font(14, true)});
-    tk.pack(heading, {"-pady", 10});
+    tk.pack(heading, {"-pady", app_.px(10)});
 
     const auto form = tk.create("ttk::frame", frame);
     tk.pack(form);
     int grid_row = 0;
     auto add_row = [&](const char* text, const std::string& field) {
         const auto label = tk.create("ttk::label", form, {"-text", text});
-        tk.grid(label, {"-row", grid_row, "-column", 0, "-sticky", "w", "-pady", 5});
-        tk.grid(field, {"-row", grid_row, "-column", 1, "-pady", 5});
+        tk.grid(label, {"-row", grid_row, "-column", 0, "-sticky", "w", "-pady", app_.px(5)});
+        tk.grid(field, {"-row", grid_row, "-column", 1, "-pady", app_.px(5)});
         ++grid_row;
     };
     start_entry_ = tk.create("ttk::entry", form);
@@ -136,7 +136,7 @@ void AbsenceEditDialog::build() {
     tk.configure(save, {"-command", tk.command(save, [self = shared_from_this()] {
                             self->save_edit();
                         })});
-    tk.pack(save, {"-pady", 20});
+    tk.pack(save, {"-pady", app_.px(20)});
 }
 
 void AbsenceEditDialog::save_edit() {

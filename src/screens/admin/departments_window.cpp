@@ -113,19 +113,19 @@ void DepartmentDialog::build() {
     app_.center_window(window_, 400, 300);
 
     const auto label = tk.create("ttk::label", window_, {"-text", "Name:"});
-    tk.pack(label, {"-padx", 10, "-pady", 5});
+    tk.pack(label, {"-padx", app_.px(10), "-pady", app_.px(5)});
     name_entry_ = tk.create("ttk::entry", window_);
     if (old_name_) tk.call({name_entry_, "insert", 0, *old_name_});
-    tk.pack(name_entry_, {"-padx", 10, "-pady", 5});
+    tk.pack(name_entry_, {"-padx", app_.px(10), "-pady", app_.px(5)});
     auto self = shared_from_this();
     const auto pick_button =
         tk.create("ttk::button", window_, {"-text", "Farbe wählen", "-style", "TButton"});
     tk.configure(pick_button, {"-command", tk.command(pick_button, [self] { self->pick(); })});
-    tk.pack(pick_button, {"-pady", 5});
+    tk.pack(pick_button, {"-pady", app_.px(5)});
     const auto save_button =
         tk.create("ttk::button", window_, {"-text", "Speichern", "-style", "TButton"});
     tk.configure(save_button, {"-command", tk.command(save_button, [self] { self->save(); })});
-    tk.pack(save_button, {"-pady", 10});
+    tk.pack(save_button, {"-pady", app_.px(10)});
 }
 
 void DepartmentDialog::pick() {

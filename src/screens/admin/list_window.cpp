@@ -22,7 +22,7 @@ ListWindow::ListWindow(AbsenceManager& app, const ListWindowSpec& setup)
     tk_.call({"wm", "title", window_, setup.title});
     app_.center_window(window_, setup.width, setup.height);
 
-    const auto frame = tk_.create("ttk::frame", window_, {"-padding", setup.padding});
+    const auto frame = tk_.create("ttk::frame", window_, {"-padding", app_.px(setup.padding)});
     tk_.pack(frame, {"-fill", "both", "-expand", 1});
     tree_ = tk_.create("ttk::treeview", frame,
                        {"-columns", tk::list_obj(column_ids(setup, true)), "-show", "headings",
@@ -35,12 +35,13 @@ ListWindow::ListWindow(AbsenceManager& app, const ListWindowSpec& setup)
     }
     for (const auto& column : setup.columns) {
         tk_.call({tree_, "heading", column.id, "-text", column.heading});
-        if (column.width > 0) tk_.call({tree_, "column", column.id, "-width", column.width});
+        if (column.width > 0)
+            tk_.call({tree_, "column", column.id, "-width", app_.px(column.width)});
     }
     // The button row is packed first from the bottom, so a small window shrinks the table
     // rather than hiding the buttons.
     buttons_ = tk_.create("ttk::frame", frame);
-    tk_.pack(buttons_, {"-side", "bottom", "-pady", button_row_pady_});
+    tk_.pack(buttons_, {"-side", "bottom", "-pady", app_.px(button_row_pady_)});
     tk_.pack(tree_, {"-side", "top", "-fill", "both", "-expand", 1});
 }
 
@@ -50,7 +51,7 @@ std::string ListWindow::add_button(const std::string& text, const std::string& s
                                    std::function<void()> action, const char* side) {
     const auto button = tk_.create("ttk::button", buttons_, {"-text", text, "-style", style});
     tk_.configure(button, {"-command", tk_.command(button, std::move(action))});
-    tk_.pack(button, {"-side", side, "-padx", 5});
+    tk_.pack(button, {"-side", side, "-padx", app_.px(5)});
     return button;
 }
 

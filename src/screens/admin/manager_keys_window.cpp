@@ -79,22 +79,22 @@ void KeyRenameDialog::build() {
     window_ = tk.create("toplevel", owner_->list().window(), {"-background", "white"});
     tk.call({"wm", "title", window_, "Bereich bearbeiten"});
     app_.center_window(window_, 500, 350);
-    const auto frame = tk.create("ttk::frame", window_, {"-padding", 20});
+    const auto frame = tk.create("ttk::frame", window_, {"-padding", app_.px(20)});
     tk.pack(frame, {"-fill", "both", "-expand", 1});
     const auto heading = tk.create("ttk::label", frame,
                                    {"-text", "Bereich umbenennen", "-font", app_.font(16, true)});
-    tk.pack(heading, {"-pady", "0 20"});
+    tk.pack(heading, {"-pady", app_.px(0, 20)});
     const auto label = tk.create("ttk::label", frame, {"-text", "Neuer Name:"});
     tk.pack(label, {"-anchor", "w"});
     entry_ = tk.create("ttk::entry", frame, {"-width", 30, "-font", app_.font(11)});
     tk.call({entry_, "insert", 0, row_.at(kLabel)});
-    tk.pack(entry_, {"-fill", "x", "-pady", 10});
+    tk.pack(entry_, {"-fill", "x", "-pady", app_.px(10)});
     tk.call({"focus", entry_});
     auto self = shared_from_this();
     const auto save =
         tk.create("ttk::button", frame, {"-text", "Speichern", "-style", "Big.TButton"});
     tk.configure(save, {"-command", tk.command(save, [self] { self->save_rename(); })});
-    tk.pack(save, {"-fill", "x", "-pady", 20});
+    tk.pack(save, {"-fill", "x", "-pady", app_.px(20)});
     tk.bind(entry_, "<Return>", [self](const tk::CallbackArgs&) { self->save_rename(); });
 }
 

@@ -39,12 +39,12 @@ void UserEditDialog::build() {
     window_ = tk_.create("toplevel", owner_->list().window());
     tk_.call({"wm", "title", window_, "Benutzer bearbeiten"});
     app_.center_window(window_, 500, 600);
-    const auto frame = tk_.create("ttk::frame", window_, {"-padding", 20});
+    const auto frame = tk_.create("ttk::frame", window_, {"-padding", app_.px(20)});
     tk_.pack(frame, {"-fill", "both", "-expand", 1});
 
     auto label = [&](const char* text, int pady_top) {
         const auto l = tk_.create("ttk::label", frame, {"-text", text});
-        tk_.pack(l, {"-anchor", "w", "-pady", std::to_string(pady_top) + " 0"});
+        tk_.pack(l, {"-anchor", "w", "-pady", app_.px(pady_top, 0)});
     };
     auto field = [&](const std::string& path) { tk_.pack(path, {"-fill", "x"}); };
 
@@ -82,7 +82,7 @@ void UserEditDialog::build() {
     tk_.configure(save, {"-command", tk_.command(save, [self = shared_from_this()] {
                              self->save_changes();
                          })});
-    tk_.pack(save, {"-pady", 20});
+    tk_.pack(save, {"-pady", app_.px(20)});
 
     auto refresh_teams = [self = shared_from_this()](const tk::CallbackArgs&) {
         self->update_teams();

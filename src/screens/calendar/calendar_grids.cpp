@@ -78,7 +78,7 @@ void AbsenceManager::create_month_grid(int year_shown, int month_shown) {
             {"-text", core::GERMAN_DAYS_SHORT[static_cast<std::size_t>(column)], "-font", bold,
              "-background", kHeadingBackground, "-anchor", "center"});
         root.grid(heading,
-                  {"-row", 0, "-column", column, "-sticky", "nsew", "-padx", 1, "-pady", 1});
+                  {"-row", 0, "-column", column, "-sticky", "nsew", "-padx", px(1), "-pady", px(1)});
     }
 
     const year_month_day first = year{year_shown} / month{static_cast<unsigned>(month_shown)} / 1;
@@ -96,12 +96,12 @@ void AbsenceManager::create_month_grid(int year_shown, int month_shown) {
             "frame", frame,
             {"-background", "white", "-highlightthickness", 1, "-highlightbackground",
              kCellBorder, "-highlightcolor", kCellBorder});
-        root.grid(cell, {"-row", row + 1, "-column", column, "-sticky", "nsew", "-padx", 1,
-                         "-pady", 1});
+        root.grid(cell, {"-row", row + 1, "-column", column, "-sticky", "nsew", "-padx", px(1),
+                         "-pady", px(1)});
         const auto number = root.create(
             "label", cell,
             {"-text", static_cast<unsigned>(date.day()), "-font", bold, "-background", "white"});
-        root.pack(number, {"-anchor", "nw", "-padx", "2 0"});
+        root.pack(number, {"-anchor", "nw", "-padx", px(2, 0)});
         const auto& on_day = index.on(date);
         const std::size_t shown = std::min(on_day.size(), core::MONTH_CELL_NAMES);
         for (std::size_t i = 0; i < shown; ++i) {
@@ -110,7 +110,7 @@ void AbsenceManager::create_month_grid(int year_shown, int month_shown) {
                 "label", cell,
                 {"-text", label_model.text, "-background", label_model.background,
                  "-foreground", label_model.foreground, "-font", small, "-anchor", "w"});
-            root.pack(name, {"-fill", "x", "-padx", 1, "-pady", 0});
+            root.pack(name, {"-fill", "x", "-padx", px(1), "-pady", 0});
             create_tooltip(name, label_model.tooltip);
         }
     }
@@ -138,9 +138,9 @@ void AbsenceManager::create_year_grid() {
     for (int m = 1; m <= 12; ++m) {
         const auto tile =
             root.create("ttk::frame", grid_container,
-                        {"-style", "Calendar.TFrame", "-padding", 3, "-relief", "solid",
+                        {"-style", "Calendar.TFrame", "-padding", px(3), "-relief", "solid",
                          "-borderwidth", 1});
-        root.grid(tile, {"-row", (m - 1) / 4, "-column", (m - 1) % 4, "-padx", 3, "-pady", 3,
+        root.grid(tile, {"-row", (m - 1) / 4, "-column", (m - 1) % 4, "-padx", px(3), "-pady", px(3),
                          "-sticky", "nsew"});
         const auto title = root.create(
             "ttk::label", tile,
@@ -161,8 +161,8 @@ void AbsenceManager::create_year_grid() {
                 "label", days,
                 {"-text", static_cast<unsigned>(date.day()), "-width", 2, "-font", day_font,
                  "-background", background});
-            root.grid(label, {"-row", row, "-column", column, "-sticky", "nsew", "-padx", 1,
-                              "-pady", 1});
+            root.grid(label, {"-row", row, "-column", column, "-sticky", "nsew", "-padx", px(1),
+                              "-pady", px(1)});
             if (!on_day.empty()) create_tooltip(label, core::day_tooltip(entries, on_day));
         }
     }

@@ -40,13 +40,13 @@ void AbsenceManager::show_calendar(const std::string& view, const std::string& c
 
     // Dark header: logo or name, the calendar's name, and the home-office switch at the right.
     const auto header =
-        root.create("ttk::frame", content_frame, {"-style", "DarkHeader.TFrame", "-padding", 10});
+        root.create("ttk::frame", content_frame, {"-style", "DarkHeader.TFrame", "-padding", px(10)});
     root.pack(header, {"-fill", "x"});
     if (brand_logo_tk && !calendar_logo_tk) {
         try {
             calendar_logo_tk = std::make_unique<tk::Photo>(
                 root, tk::scale_lanczos(tk::load_png_rgba(resource_path("merido_logo.png").string()),
-                                        kLogoWidth, kLogoHeight));
+                                        px(kLogoWidth), px(kLogoHeight)));
         } catch (const std::exception&) {
             // The file went missing or bad since start-up: the header shows the name instead.
         }
@@ -54,16 +54,16 @@ void AbsenceManager::show_calendar(const std::string& view, const std::string& c
     if (brand_logo_tk && calendar_logo_tk) {
         const auto logo = root.create(
             "label", header, {"-image", calendar_logo_tk->name(), "-background", kDarkBackground});
-        root.pack(logo, {"-side", "left", "-padx", "0 10"});
+        root.pack(logo, {"-side", "left", "-padx", px(0, 10)});
     } else {
         const auto name =
             root.create("ttk::label", header, {"-text", "Merido", "-style", "DarkHeader.TLabel"});
-        root.pack(name, {"-side", "left", "-padx", 10});
+        root.pack(name, {"-side", "left", "-padx", px(10)});
     }
     const auto title = root.create(
         "ttk::label", header,
         {"-text", "|  Kalender: " + calendar_type, "-style", "DarkHeader.TLabel"});
-    root.pack(title, {"-side", "left", "-padx", 10});
+    root.pack(title, {"-side", "left", "-padx", px(10)});
     const auto homeoffice = root.create(
         "checkbutton", header,
         {"-text", "Nur Homeoffice anzeigen", "-background", kDarkBackground, "-foreground", "white",
@@ -73,12 +73,12 @@ void AbsenceManager::show_calendar(const std::string& view, const std::string& c
     root.configure(homeoffice,
                    {"-variable", homeoffice_var, "-onvalue", 1, "-offvalue", 0, "-command",
                     root.command(homeoffice, [this] { toggle_homeoffice_filter(); })});
-    root.pack(homeoffice, {"-side", "right", "-padx", 20});
+    root.pack(homeoffice, {"-side", "right", "-padx", px(20)});
 
     build_calendar_filter_row();
 
     calendar_grid = root.create("ttk::frame", content_frame);
-    root.pack(calendar_grid, {"-fill", "both", "-expand", 1, "-padx", 20, "-pady", 10});
+    root.pack(calendar_grid, {"-fill", "both", "-expand", 1, "-padx", px(20), "-pady", px(10)});
     build_calendar_navigation();
     grid_container = root.create("ttk::frame", calendar_grid);
     root.pack(grid_container, {"-fill", "both", "-expand", 1});
@@ -92,13 +92,15 @@ void AbsenceManager::build_calendar_filter_row() {
     const bool all = current_calendar == core::CALENDAR_ALL;
     const bool list = current_view == "list";
 
-    const auto row = root.create("ttk::frame", content_frame, {"-padding", 10});
+    const auto row = root.create("ttk::frame", content_frame, {"-padding", px(10)});
     root.pack(row, {"-fill", "x"});
-    auto label_in = [&](const std::string& parent, const std::string& text, tk::Arg padx) {
+    // Margins in unscaled pixels: one for both sides, or the left and the right one.
+    auto label_in = [&](const std::string& parent, const std::string& text, int left,
+                        int right) {
         const auto l = root.create("ttk::label", parent, {"-text", text});
-        root.pack(l, {"-side", "left", "-padx", std::move(padx)});
+        root.pack(l, {"-side", "left", "-padx", px(left, right)});
     };
-    auto label = [&](const std::string& text, tk::Arg padx) { label_in(row, text, padx); };
+    auto label = [&](const std::string& text, int padx) { label_in(row, text, padx, padx); };
     auto filter_box = [&](const char* which, int width) {
         const auto box =
             root.create("ttk::combobox", row, {"-state", "readonly", "-width", width});
@@ -116,10 +118,10 @@ void AbsenceManager::build_calendar_filter_row() {
     if (workshop || all) {
         label("Bereich (Manager):", 5);
         group_combo = filter_box("group", 25);
-        root.pack(group_combo, {"-side", "left", "-padx", 5});
+        root.pack(group_combo, {"-side", "left", "-padx", px(5)});
         label("Team:", 5);
         team_combo = filter_box("team", 25);
-        root.pack(team_combo, {"-side", "left", "-padx", 5});
+        root.pack(team_combo, {"-side", "left", "-padx", px(5)});
     }
     restore_calendar_filters();
 
@@ -127,9 +129,9 @@ void AbsenceManager::build_calendar_filter_row() {
         // Three filter boxes, the sort box, the scope buttons and the actions do not fit one row
         // of a 1400-pixel window: "Zurück" would be pushed out of sight. Sorting and scope get a
         // row of their own below the filters.
-        const auto list_row = root.create("ttk::frame", content_frame, {"-padding", "10 0 10 0"});
+        const auto list_row = root.create("ttk::frame", content_frame, {"-padding", px(10, 0, 10, 0)});
         root.pack(list_row, {"-fill", "x"});
-        label_in(list_row, "Sortierung:", "0 5");
+        label_in(list_row, "Sortierung:", 0, 5);
         list_sort_combo = root.create(
             "ttk::combobox", list_row,
             {"-state", "readonly", "-width", 20, "-values",
@@ -138,7 +140,7 @@ void AbsenceManager::build_calendar_filter_row() {
         root.bind(list_sort_combo, "<<ComboboxSelected>>",
                   [this](const tk::CallbackArgs&) { update_calendar_view(); });
         root.pack(list_sort_combo, {"-side", "left"});
-        label_in(list_row, "| Ansicht:", "20 5");
+        label_in(list_row, "| Ansicht:", 20, 5);
         for (const auto& [text, scope] : {std::pair{"Monat", "month"}, std::pair{"Jahr", "year"}}) {
             const std::string chosen = scope;
             const auto button =
@@ -146,7 +148,7 @@ void AbsenceManager::build_calendar_filter_row() {
             root.configure(button, {"-command", root.command(button, [this, chosen] {
                                         switch_list_view_scope(chosen);
                                     })});
-            root.pack(button, {"-side", "left", "-padx", 2});
+            root.pack(button, {"-side", "left", "-padx", px(2)});
         }
     }
 
@@ -160,26 +162,26 @@ void AbsenceManager::build_calendar_filter_row() {
     };
     root.pack(action(actions, "Zurück", "Secondary.TButton",
                      [this] { show_landing_page_for_role(); }),
-              {"-side", "right", "-padx", 5});
+              {"-side", "right", "-padx", px(5)});
     root.pack(action(actions, "Legende", "Secondary.TButton",
                      [this] { show_legend_window(current_view, current_calendar); }),
-              {"-side", "right", "-padx", 5});
+              {"-side", "right", "-padx", px(5)});
     if (!(list && all)) {
         const auto views = root.create("ttk::frame", actions);
-        root.pack(views, {"-side", "right", "-padx", 10});
+        root.pack(views, {"-side", "right", "-padx", px(10)});
         for (const auto& [text, view] :
              {std::pair{"Monat-Ansicht", "month"}, std::pair{"Jahr-Ansicht", "year"}}) {
             const std::string chosen = view;
             root.pack(action(views, text, "LightBlue.TButton",
                              [this, chosen] { show_calendar(chosen, current_calendar); }),
-                      {"-side", "left", "-padx", 2});
+                      {"-side", "left", "-padx", px(2)});
         }
     }
 }
 
 void AbsenceManager::build_calendar_navigation() {
     const auto nav = root.create("ttk::frame", calendar_grid);
-    root.pack(nav, {"-fill", "x", "-pady", "0 10"});
+    root.pack(nav, {"-fill", "x", "-pady", px(0, 10)});
     const bool by_month =
         current_view == "month" || (current_view == "list" && list_view_scope != "year");
     std::vector<NavButton> left, right;
@@ -197,7 +199,7 @@ void AbsenceManager::build_calendar_navigation() {
                                         {"-text", b.text, "-style", b.style, "-width", b.width});
         const auto step = b.step;
         root.configure(button, {"-command", root.command(button, [this, step] { (this->*step)(); })});
-        root.pack(button, {"-side", side, "-padx", by_month ? 2 : 0});
+        root.pack(button, {"-side", side, "-padx", by_month ? px(2) : 0});
     };
     for (const auto& b : left) place(b, "left");
     // Packed from the right edge inwards, so "Jahr >>" ends up outermost.

@@ -30,7 +30,7 @@ TimelineGridHandles build_employee_list_view(AbsenceManager& app,
     TimelineGridSpec setup;
     setup.container = app.grid_container;
     setup.grid = std::make_shared<const core::TimelineGrid>(
-        core::list_grid(period, std::move(people), std::move(days)));
+        core::list_grid(period, std::move(people), std::move(days), app.ui_scale));
     setup.font = [&app](int size, bool bold) { return app.font(size, bold); };
     return create_timeline_grid(app.tk(), std::move(setup));
 }

@@ -16,7 +16,7 @@ LegendWindow::LegendWindow(AbsenceManager& app, const std::string& cal_type)
     window_ = tk_.create("toplevel", ".");
     tk_.call({"wm", "title", window_, "Legende (" + cal_type + ")"});
     app_.center_window(window_, 300, 400);
-    body_ = tk_.create("ttk::frame", window_, {"-padding", 10});
+    body_ = tk_.create("ttk::frame", window_, {"-padding", app_.px(10)});
     tk_.pack(body_, {"-fill", "both", "-expand", 1});
 }
 
@@ -67,14 +67,14 @@ std::vector<std::pair<std::string, std::string>> LegendWindow::stored_colors(
 
 void LegendWindow::heading(const std::string& text) {
     const auto label = tk_.create("ttk::label", body_, {"-text", text, "-font", app_.font(10, true)});
-    tk_.pack(label, {"-pady", "0 5"});
+    tk_.pack(label, {"-pady", app_.px(0, 5)});
 }
 
 void LegendWindow::entry(const std::string& color, const std::string& text) {
     const auto row = tk_.create("ttk::frame", body_);
-    tk_.pack(row, {"-fill", "x", "-pady", 2});
+    tk_.pack(row, {"-fill", "x", "-pady", app_.px(2)});
     const auto swatch = tk_.create("label", row, {"-width", 2, "-background", color});
-    tk_.pack(swatch, {"-side", "left", "-padx", 5});
+    tk_.pack(swatch, {"-side", "left", "-padx", app_.px(5)});
     const auto label = tk_.create("ttk::label", row, {"-text", text});
     tk_.pack(label, {"-side", "left"});
 }

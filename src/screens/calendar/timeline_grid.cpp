@@ -134,7 +134,7 @@ void Renderer::draw_header(std::pair<int, int> columns) {
     tk_.call({c, "delete", "all"});
     header_drawn_ = columns;
     const int w = grid_->column_width();
-    const int height = core::HEADER_HEIGHT;
+    const int height = grid_->header_height();
     for (int col = columns.first; col < columns.second; ++col) {
         const auto& heading = grid_->heading(col);
         const int x = col * w;
@@ -148,7 +148,7 @@ void Renderer::draw_header(std::pair<int, int> columns) {
             continue;
         }
         // Below the cell's border and one pixel of space, as stacked labels sit.
-        int top = 2;
+        int top = grid_->px(2);
         for (const auto& line : heading.lines) {
             item({c, "create", "text", x + w / 2, top, "-text", line.text, "-font",
                   font(line.size, line.bold), "-fill",
@@ -162,7 +162,7 @@ void Renderer::draw_names(std::pair<int, int> rows) {
     const std::string& c = h_.name_canvas;
     tk_.call({c, "delete", "all"});
     names_drawn_ = rows;
-    const int width = core::NAME_COL_WIDTH;
+    const int width = grid_->name_column_width();
     const int rh = grid_->row_height();
     const tk::Obj& name_font = font(9, true);
     for (int r = rows.first; r < rows.second; ++r) {
@@ -170,7 +170,7 @@ void Renderer::draw_names(std::pair<int, int> rows) {
         const int y = r * rh;
         item({c, "create", "rectangle", 0, y, width - 1, y + rh - 1, "-fill",
               color(row.background), "-outline", ""});
-        item({c, "create", "text", 1 + 5, y + rh / 2, "-text",
+        item({c, "create", "text", grid_->px(1 + 5), y + rh / 2, "-text",
               row.name + "\n(" + row.second_line + ")", "-font", name_font, "-fill",
               color(row.foreground), "-anchor", "w", "-justify", "center"});
         // Drawn last, so a long name ends at the cell's border as in a clipped label.
@@ -243,7 +243,8 @@ void Renderer::pointer_moved(const tk::CallbackArgs& args) {
         return;
     }
     tooltip_cell_ = at;
-    show_tooltip(*text, std::stoi(args.at(2)) + 15, std::stoi(args.at(3)) + 10);
+    show_tooltip(*text, std::stoi(args.at(2)) + grid_->px(15),
+                 std::stoi(args.at(3)) + grid_->px(10));
 }
 
 void Renderer::show_tooltip(const std::string& text, int screen_x, int screen_y) {
@@ -319,10 +320,10 @@ void Renderer::build(const TimelineGridSpec& setup) {
     h_.frame = tk_.create("frame", setup.container, {"-background", "white"});
     tk_.pack(h_.frame, {"-fill", "both", "-expand", 1});
     const std::string& container = h_.frame;
-    tk_.call({"grid", "rowconfigure", container, 0, "-minsize", core::HEADER_HEIGHT, "-weight", 0});
+    tk_.call({"grid", "rowconfigure", container, 0, "-minsize", grid_->header_height(), "-weight", 0});
     tk_.call({"grid", "rowconfigure", container, 1, "-weight", 1});
     tk_.call(
-        {"grid", "columnconfigure", container, 0, "-minsize", core::NAME_COL_WIDTH, "-weight", 0});
+        {"grid", "columnconfigure", container, 0, "-minsize", grid_->name_column_width(), "-weight", 0});
     tk_.call({"grid", "columnconfigure", container, 1, "-weight", 1});
 
     h_.vertical_scrollbar = tk_.create("ttk::scrollbar", container, {"-orient", "vertical"});
@@ -333,7 +334,7 @@ void Renderer::build(const TimelineGridSpec& setup) {
     tk_.grid(h_.horizontal_scrollbar, {"-row", 2, "-column", 1, "-sticky", "ew"});
 
     h_.corner = tk_.create("frame", container,
-                           {"-width", core::NAME_COL_WIDTH, "-height", core::HEADER_HEIGHT,
+                           {"-width", grid_->name_column_width(), "-height", grid_->header_height(),
                             "-background", kCornerBackground});
     tk_.call({"pack", "propagate", h_.corner, 0});
     tk_.grid(h_.corner, {"-row", 0, "-column", 0, "-sticky", "nw"});
@@ -344,11 +345,11 @@ void Renderer::build(const TimelineGridSpec& setup) {
     tk_.pack(corner_label, {"-fill", "both", "-expand", 1});
 
     h_.header_canvas = tk_.create("canvas", container,
-                                  {"-height", core::HEADER_HEIGHT, "-background", "white",
+                                  {"-height", grid_->header_height(), "-background", "white",
                                    "-highlightthickness", 0});
     tk_.grid(h_.header_canvas, {"-row", 0, "-column", 1, "-sticky", "new"});
     h_.name_canvas = tk_.create("canvas", container,
-                                {"-width", core::NAME_COL_WIDTH, "-background", kNameBackground,
+                                {"-width", grid_->name_column_width(), "-background", kNameBackground,
                                  "-highlightthickness", 0});
     tk_.grid(h_.name_canvas, {"-row", 1, "-column", 0, "-sticky", "ns"});
     h_.body_canvas = tk_.create("canvas", container,
@@ -357,8 +358,8 @@ void Renderer::build(const TimelineGridSpec& setup) {
 
     const std::string width = std::to_string(grid_->width());
     const std::string height = std::to_string(grid_->height());
-    const std::string name_width = std::to_string(core::NAME_COL_WIDTH);
-    const std::string header_height = std::to_string(core::HEADER_HEIGHT);
+    const std::string name_width = std::to_string(grid_->name_column_width());
+    const std::string header_height = std::to_string(grid_->header_height());
     tk_.configure(h_.header_canvas,
                   {"-scrollregion", tk::list_obj({"0", "0", width, header_height})});
     tk_.configure(h_.name_canvas, {"-scrollregion", tk::list_obj({"0", "0", name_width, height})});

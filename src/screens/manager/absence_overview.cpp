@@ -30,7 +30,7 @@ calendar::TimelineGridHandles draw_overview_grid(AbsenceManager& app,
     calendar::TimelineGridSpec setup;
     setup.container = container;
     setup.grid = std::make_shared<const core::TimelineGrid>(
-        core::overview_grid(year, people, core::build_week_map(absences, year)));
+        core::overview_grid(year, people, core::build_week_map(absences, year), app.ui_scale));
     setup.font = [&app](int size, bool bold) { return app.font(size, bold); };
     auto rows = std::make_shared<const std::vector<core::OverviewPerson>>(std::move(people));
     setup.on_name_click = [&app, rows](int row) {
@@ -64,23 +64,23 @@ void AbsenceManager::show_manager_absence_overview() {
     root.set_var(sort_var, core::OVERVIEW_SORT_CHOICES[0]);
 
     const auto main = root.create("ttk::frame", content_frame);
-    root.pack(main, {"-fill", "both", "-expand", 1, "-padx", 10, "-pady", 10});
+    root.pack(main, {"-fill", "both", "-expand", 1, "-padx", px(10), "-pady", px(10)});
 
     const auto top = root.create("ttk::frame", main);
     root.pack(top, {"-fill", "x"});
     _add_header_logo(top);
     root.pack(root.create("ttk::label", top,
                           {"-text", "Abwesenheitsübersicht (KW)", "-font", font(16, true)}),
-              {"-side", "left", "-padx", 10});
+              {"-side", "left", "-padx", px(10)});
     const auto nav = root.create("ttk::frame", top);
-    root.pack(nav, {"-side", "left", "-padx", 20});
+    root.pack(nav, {"-side", "left", "-padx", px(20)});
     const auto prev =
         root.create("ttk::button", nav, {"-text", "< Jahr", "-style", "Secondary.TButton"});
     root.configure(prev, {"-command", root.command(prev, [this] { prev_year_overview(); })});
     root.pack(prev, {"-side", "left"});
     year_lbl_ov = root.create("ttk::label", nav,
                               {"-text", current_year_overview, "-font", font(12, true)});
-    root.pack(year_lbl_ov, {"-side", "left", "-padx", 10});
+    root.pack(year_lbl_ov, {"-side", "left", "-padx", px(10)});
     const auto next =
         root.create("ttk::button", nav, {"-text", "Jahr >", "-style", "Secondary.TButton"});
     root.configure(next, {"-command", root.command(next, [this] { next_year_overview(); })});
@@ -101,13 +101,13 @@ void AbsenceManager::show_manager_absence_overview() {
     }
 
     const auto filters = root.create("ttk::frame", main);
-    root.pack(filters, {"-fill", "x", "-pady", 5});
+    root.pack(filters, {"-fill", "x", "-pady", px(5)});
     root.pack(root.create("ttk::label", filters, {"-text", "Team: "}), {"-side", "left"});
     const auto team_box =
         root.create("ttk::combobox", filters,
                     {"-textvariable", mgr_sel_team, "-values", tk::list_obj(team_choices),
                      "-state", "readonly"});
-    root.pack(team_box, {"-side", "left", "-padx", "0 20"});
+    root.pack(team_box, {"-side", "left", "-padx", px(0, 20)});
     root.pack(root.create("ttk::label", filters, {"-text", "Sortierung:"}), {"-side", "left"});
     std::vector<std::string> sort_choices(core::OVERVIEW_SORT_CHOICES.begin(),
                                           core::OVERVIEW_SORT_CHOICES.end());
@@ -115,13 +115,13 @@ void AbsenceManager::show_manager_absence_overview() {
         root.create("ttk::combobox", filters,
                     {"-textvariable", sort_var, "-values", tk::list_obj(sort_choices), "-state",
                      "readonly"});
-    root.pack(sort_box, {"-side", "left", "-padx", "0 20"});
+    root.pack(sort_box, {"-side", "left", "-padx", px(0, 20)});
     for (const auto& box : {team_box, sort_box})
         root.bind(box, "<<ComboboxSelected>>",
                   [this](const tk::CallbackArgs&) { draw_overview_table(); });
 
     table_container = root.create("ttk::frame", main);
-    root.pack(table_container, {"-fill", "both", "-expand", 1, "-pady", 10});
+    root.pack(table_container, {"-fill", "both", "-expand", 1, "-pady", px(10)});
     draw_overview_table();
 }
 

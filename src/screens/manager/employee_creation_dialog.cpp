@@ -50,29 +50,29 @@ void EmployeeCreationDialog::build(const std::string& parent) {
     tk.call({"wm", "title", window_, "Mitarbeiter erstellen"});
     app_.center_window(window_, kWidth, kHeight);
 
-    const auto frame = tk.create("ttk::frame", window_, {"-padding", 20});
+    const auto frame = tk.create("ttk::frame", window_, {"-padding", app_.px(20)});
     tk.pack(frame, {"-fill", "both", "-expand", 1});
     tk.call({"grid", "columnconfigure", frame, 1, "-weight", 1});
 
     const auto name_label = tk.create("ttk::label", frame, {"-text", "Name:"});
-    tk.grid(name_label, {"-row", 0, "-column", 0, "-sticky", "w", "-padx", 5, "-pady", 10});
+    tk.grid(name_label, {"-row", 0, "-column", 0, "-sticky", "w", "-padx", app_.px(5), "-pady", app_.px(10)});
     name_entry_ = tk.create("ttk::entry", frame, {"-width", 30});
-    tk.grid(name_entry_, {"-row", 0, "-column", 1, "-sticky", "ew", "-padx", 5, "-pady", 10});
+    tk.grid(name_entry_, {"-row", 0, "-column", 1, "-sticky", "ew", "-padx", app_.px(5), "-pady", app_.px(10)});
 
     const auto choice_label = tk.create(
         "ttk::label", frame,
         {"-text", manager_variant_ ? "Team zuordnen:" : "Abteilung (Admin):"});
-    tk.grid(choice_label, {"-row", 1, "-column", 0, "-sticky", "w", "-padx", 5, "-pady", 10});
+    tk.grid(choice_label, {"-row", 1, "-column", 0, "-sticky", "w", "-padx", app_.px(5), "-pady", app_.px(10)});
     choice_box_ = tk.create("ttk::combobox", frame,
                             {"-values", tk::list_obj(choices), "-state", "readonly"});
-    tk.grid(choice_box_, {"-row", 1, "-column", 1, "-sticky", "ew", "-padx", 5, "-pady", 10});
+    tk.grid(choice_box_, {"-row", 1, "-column", 1, "-sticky", "ew", "-padx", app_.px(5), "-pady", app_.px(10)});
 
     const auto save_button =
         tk.create("ttk::button", frame, {"-text", "Speichern", "-style", "Big.TButton"});
     tk.configure(save_button, {"-command", tk.command(save_button, [self = shared_from_this()] {
                                    self->save();
                                })});
-    tk.grid(save_button, {"-row", 2, "-column", 0, "-columnspan", 2, "-pady", 20});
+    tk.grid(save_button, {"-row", 2, "-column", 0, "-columnspan", 2, "-pady", app_.px(20)});
 
     // Bound on the window alone: every widget inside carries its tag, so Return in the field, in
     // the box or anywhere else saves, and exactly once per key press.

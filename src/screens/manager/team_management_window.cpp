@@ -41,7 +41,7 @@ void TeamManagementWindow::build() {
     window_ = tk.create("toplevel", ".");
     tk.call({"wm", "title", window_, "Teams"});
     app_.center_window(window_, kWidth, kHeight);
-    const auto frame = tk.create("ttk::frame", window_, {"-padding", 20});
+    const auto frame = tk.create("ttk::frame", window_, {"-padding", app_.px(20)});
     tk.pack(frame, {"-fill", "both", "-expand", 1});
 
     tree_ = tk.create("ttk::treeview", frame,
@@ -53,13 +53,13 @@ void TeamManagementWindow::build() {
     tk.pack(tree_, {"-fill", "both", "-expand", 1});
 
     const auto buttons = tk.create("ttk::frame", frame);
-    tk.pack(buttons, {"-pady", 10});
+    tk.pack(buttons, {"-pady", app_.px(10)});
     tk.pack(button(buttons, "Neu", "TButton", &TeamManagementWindow::add),
-            {"-side", "left", "-padx", 5});
+            {"-side", "left", "-padx", app_.px(5)});
     tk.pack(button(buttons, "Bearbeiten", "TButton", &TeamManagementWindow::edit),
-            {"-side", "left", "-padx", 5});
+            {"-side", "left", "-padx", app_.px(5)});
     tk.pack(button(buttons, "Löschen", "Danger.TButton", &TeamManagementWindow::remove),
-            {"-side", "left", "-padx", 5});
+            {"-side", "left", "-padx", app_.px(5)});
 
     refresh();
 }

@@ -48,15 +48,15 @@ void TeamMemberAbsences::build() {
     if (app_.cal_var.empty()) app_.cal_var = tk.variable(".");
     tk.set_var(app_.cal_var, core::CALENDAR_WORKSHOP);
 
-    const auto main = tk.create("ttk::frame", app_.content_frame, {"-padding", 20});
+    const auto main = tk.create("ttk::frame", app_.content_frame, {"-padding", app_.px(20)});
     tk.pack(main, {"-fill", "both", "-expand", 1});
 
     const auto header = tk.create("ttk::frame", main);
-    tk.pack(header, {"-fill", "x", "-pady", "0 20"});
+    tk.pack(header, {"-fill", "x", "-pady", app_.px(0, 20)});
     const auto title = tk.create(
         "ttk::label", header,
         {"-text", "Abwesenheit erfassen: " + user_name_, "-font", app_.font(20, true)});
-    tk.pack(title, {"-side", "left", "-padx", 10});
+    tk.pack(title, {"-side", "left", "-padx", app_.px(10)});
     const auto back =
         tk.create("ttk::button", header, {"-text", "Zurück", "-style", "Secondary.TButton"});
     tk.configure(back, {"-command", tk.command(back, [&app = app_] {
@@ -71,26 +71,26 @@ void TeamMemberAbsences::build() {
     tk.configure(series, {"-command", tk.command(series, [&app = app_] {
                               app.open_homeoffice_series_dialog();
                           })});
-    tk.pack(series, {"-anchor", "w", "-padx", 5, "-pady", "0 20"});
+    tk.pack(series, {"-anchor", "w", "-padx", app_.px(5), "-pady", app_.px(0, 20)});
 
     const auto body = tk.create("ttk::frame", main);
     tk.pack(body, {"-fill", "both", "-expand", 1});
     absences::build_entry_details(app_, body, true,
                                   [self = shared_from_this()] { self->save_for_user(); });
     const auto right =
-        tk.create("ttk::labelframe", body, {"-text", "Zeitraum wählen", "-padding", 20});
+        tk.create("ttk::labelframe", body, {"-text", "Zeitraum wählen", "-padding", app_.px(20)});
     tk.pack(right, {"-side", "left", "-fill", "both", "-expand", 1});
     app_.build_interactive_picker(right);
 
     const auto list_frame = tk.create(
         "ttk::labelframe", main,
-        {"-text", "Geplante Abwesenheiten von " + user_name_, "-padding", 15});
-    tk.pack(list_frame, {"-fill", "x", "-pady", "20 0"});
+        {"-text", "Geplante Abwesenheiten von " + user_name_, "-padding", app_.px(15)});
+    tk.pack(list_frame, {"-fill", "x", "-pady", app_.px(20, 0)});
     app_.user_abs_tree = absences::create_absence_table(app_, list_frame);
     tk.pack(app_.user_abs_tree, {"-side", "left", "-fill", "both", "-expand", 1});
     tk.pack(button(list_frame, "Eintrag löschen", "Danger.TButton",
                    &TeamMemberAbsences::delete_user_abs),
-            {"-side", "right", "-anchor", "n", "-padx", 10});
+            {"-side", "right", "-anchor", "n", "-padx", app_.px(10)});
 
     load_user_abs();
 }

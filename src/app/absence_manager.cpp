@@ -46,7 +46,7 @@ AbsenceManager::AbsenceManager(tk::Interp& root_window, AppEnvironment env)
     root.call({".", "configure", "-background", "white"});
 
     config_manager = std::make_unique<ConfigManager>(env_.settings_dir);
-    fonts_ = std::make_unique<Fonts>(root);
+    fonts_ = std::make_unique<Fonts>(root, ui_scale);
     _init_branding();
 
     load_deployment();

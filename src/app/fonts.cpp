@@ -4,9 +4,21 @@
 #include <array>
 #include <vector>
 
+#include "core/ui_scale.h"
+
 namespace merido {
 
-Fonts::Fonts(tk::Interp& interp) {
+Fonts::Fonts(tk::Interp& interp, double scale) {
+    // Some builds of the toolkit size its standard fonts in pixels (negative sizes), which
+    // `tk scaling` leaves alone; they would stay small beside everything else on a dense display.
+    static constexpr std::array<const char*, 9> standard = {
+        "TkDefaultFont", "TkTextFont",         "TkFixedFont", "TkMenuFont",   "TkHeadingFont",
+        "TkCaptionFont", "TkSmallCaptionFont", "TkIconFont",  "TkTooltipFont"};
+    for (const char* name : standard) {
+        const int size = interp.call_int({"font", "configure", name, "-size"});
+        if (size < 0)
+            interp.call({"font", "configure", name, "-size", -core::scaled_pixels(-size, scale)});
+    }
     // The emoji font is never chosen as a family: fontconfig falls back to it per character.
     static constexpr std::array<const char*, 4> preferred = {"Segoe UI", "DejaVu Sans",
                                                              "Noto Sans", "Liberation Sans"};

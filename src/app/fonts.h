@@ -8,7 +8,9 @@ namespace merido {
 
 class Fonts {
 public:
-    explicit Fonts(tk::Interp& interp);
+    // `scale` grows the toolkit's own named fonts where they are given in pixels (points grow
+    // with `tk scaling` by themselves).
+    Fonts(tk::Interp& interp, double scale);
     const std::string& family() const { return family_; }
     // {family size ?bold?} as one Tcl list object.
     tk::Obj font(int size, bool bold = false) const;

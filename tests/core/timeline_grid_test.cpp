@@ -27,6 +27,31 @@ TEST(TimelineGrid, LogicalSizeIsColumnsTimesWidthAndRowsTimesRowHeight) {
     EXPECT_EQ(small_grid(0, 366).height(), 0);
 }
 
+TEST(TimelineGrid, EverySizeGrowsWithTheDisplayScale) {
+    struct Case {
+        double scale;
+        int column, row, header, names;
+    };
+    const Case cases[] = {
+        {1.0, 25, 45, 45, 250},
+        {1.25, 31, 56, 56, 313},  // rounded to whole pixels
+        {2.0, 50, 90, 90, 500},
+        {0.0, 25, 45, 45, 250},  // no scale known: the exact sizes
+    };
+    for (const auto& c : cases) {
+        const TimelineGrid grid(25, std::vector<TimelineHeading>(10), std::vector<TimelineRow>(4),
+                                {}, c.scale);
+        EXPECT_EQ(grid.column_width(), c.column) << c.scale;
+        EXPECT_EQ(grid.row_height(), c.row) << c.scale;
+        EXPECT_EQ(grid.header_height(), c.header) << c.scale;
+        EXPECT_EQ(grid.name_column_width(), c.names) << c.scale;
+        EXPECT_EQ(grid.width(), 10 * c.column) << c.scale;
+        EXPECT_EQ(grid.height(), 4 * c.row) << c.scale;
+        // Pixels map to cells at the grown sizes: the middle of cell (2, 3).
+        EXPECT_EQ(grid.cell_at(3.5 * c.column, 2.5 * c.row), (CellIndex{2, 3})) << c.scale;
+    }
+}
+
 TEST(TimelineGrid, CellsCoveringARectangleAreClippedToTheGrid) {
     struct Case {
         double x0, y0, x1, y1;

@@ -58,6 +58,12 @@ void AbsenceManager::create_styles() {
     configure({"Highlight.TButton", "-font", font(12, true), "-background", "#3498db",
                "-foreground", "white", "-borderwidth", 0});
     active_background("Highlight.TButton", "#2980b9");
+
+    // The theme draws check boxes, radio buttons and arrows at fixed pixel sizes (10 and 14);
+    // they grow with the display like the rest.
+    for (const char* style : {"TCheckbutton", "TRadiobutton"})
+        configure({style, "-indicatorsize", px(10)});
+    for (const char* style : {"TScrollbar", "TCombobox"}) configure({style, "-arrowsize", px(14)});
 }
 
 }  // namespace merido

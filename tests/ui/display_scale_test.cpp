@@ -116,6 +116,8 @@ TEST_F(DisplayScaleTest, OrdinaryDisplayKeepsTheExactSizes) {
     ASSERT_TRUE(app->brand_logo_tk);
     EXPECT_EQ(app->brand_logo_tk->width(), 150);
     EXPECT_EQ(app->brand_logo_tk->height(), 66);
+    const auto bar = tk->create("ttk::scrollbar", ".");
+    EXPECT_EQ(winfo("reqwidth", bar), 14);
 }
 
 TEST_F(DisplayScaleTest, DoubleDensityDoublesWindowAndDialogSizes) {
@@ -141,6 +143,9 @@ TEST_F(DisplayScaleTest, DoubleDensityDoublesWindowAndDialogSizes) {
     EXPECT_EQ(tk->call({"ttk::style", "configure", "Treeview", "-rowheight"}), "60");
     const auto table_font = tk->call({"ttk::style", "lookup", "Treeview", "-font"});
     EXPECT_LE(tk->call_int({"font", "metrics", table_font, "-linespace"}), 60);
+    // The theme's own arrows grow too.
+    const auto bar = tk->create("ttk::scrollbar", ".");
+    EXPECT_EQ(winfo("reqwidth", bar), 28);
 }
 
 TEST_F(DisplayScaleTest, CalendarViewsFitAtDoubleDensity) {

@@ -26,13 +26,14 @@ void AbsenceManager::create_styles() {
     configure({"SubHeader.TLabel", "-background", "white", "-foreground", "#7f8c8d", "-font",
                font(14)});
 
-    configure({"TButton", "-font", font(10, true), "-background", "#3498db", "-foreground",
-               "white", "-borderwidth", 0, "-relief", "flat", "-padding", px(6)});
+    configure({"TButton", "-font", font(10, true), "-background", "#3498db", "-foreground", "white",
+               "-borderwidth", 0, "-relief", "flat", "-padding", px(6)});
     active_background("TButton", "#2980b9");
     configure({"LightBlue.TButton", "-font", font(10, true), "-background", "#5dade2",
                "-foreground", "white", "-borderwidth", 0, "-relief", "flat", "-padding", px(6)});
     active_background("LightBlue.TButton", "#3498db");
-    configure({"Big.TButton", "-font", font(14, true), "-background", "#3498db", "-padding", px(15)});
+    configure(
+        {"Big.TButton", "-font", font(14, true), "-background", "#3498db", "-padding", px(15)});
     configure({"Dashboard.TButton", "-font", font(12, true), "-background", "#3498db", "-padding",
                px(20, 15), "-anchor", "center"});
     active_background("Dashboard.TButton", "#2980b9");
@@ -48,8 +49,8 @@ void AbsenceManager::create_styles() {
     configure({"DarkHeader.TFrame", "-background", "#2c3e50"});
     configure({"DarkHeader.TLabel", "-background", "#2c3e50", "-foreground", "white", "-font",
                font(12, true)});
-    configure({"Treeview", "-background", "white", "-fieldbackground", "white", "-rowheight", px(30),
-               "-font", font(10)});
+    configure({"Treeview", "-background", "white", "-fieldbackground", "white", "-rowheight",
+               px(30), "-font", font(10)});
     configure({"Treeview.Heading", "-background", "#ecf0f1", "-foreground", "#2c3e50", "-font",
                font(10, true)});
     configure({"CalNav.TButton", "-font", font(12, true), "-background", "#ecf0f1",

@@ -47,7 +47,8 @@ protected:
             const std::string top = tk->call({"winfo", "toplevel", w});
             EXPECT_GE(winfo("rootx", w), winfo("rootx", top)) << w;
             EXPECT_GE(winfo("rooty", w), winfo("rooty", top)) << w;
-            EXPECT_LE(winfo("rootx", w) + winfo("width", w), winfo("rootx", top) + winfo("width", top))
+            EXPECT_LE(winfo("rootx", w) + winfo("width", w),
+                      winfo("rootx", top) + winfo("width", top))
                 << w << " " << ui->text(w);
             EXPECT_LE(winfo("rooty", w) + winfo("height", w),
                       winfo("rooty", top) + winfo("height", top))

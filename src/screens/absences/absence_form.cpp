@@ -58,13 +58,13 @@ void AbsenceManager::show_absence_form() {
                                   role == core::ROLE_MANAGER || role == core::ROLE_ADMIN,
                                   [this] { save_absence(); });
 
-    const auto right =
-        root.create("ttk::labelframe", body, {"-text", "Zeitraum grafisch wählen", "-padding", px(20)});
+    const auto right = root.create("ttk::labelframe", body,
+                                   {"-text", "Zeitraum grafisch wählen", "-padding", px(20)});
     root.pack(right, {"-side", "left", "-fill", "both", "-expand", 1});
     build_interactive_picker(right);
 
-    const auto list_frame = root.create("ttk::labelframe", main,
-                                        {"-text", "Meine geplanten Abwesenheiten", "-padding", px(15)});
+    const auto list_frame = root.create(
+        "ttk::labelframe", main, {"-text", "Meine geplanten Abwesenheiten", "-padding", px(15)});
     root.pack(list_frame, {"-fill", "x", "-pady", px(30, 0)});
     my_abs_tree = absences::create_absence_table(*this, list_frame);
     make_columns_sortable(my_abs_tree, {"start", "end", "reason", "cal"});

@@ -27,9 +27,9 @@ constexpr TreeColumn kColumns[] = {
 void build_entry_details(AbsenceManager& app, const std::string& parent, bool with_calendar,
                          std::function<void()> on_save) {
     auto& root = app.root;
-    const auto left =
-        root.create("frame", parent,
-                    {"-background", kPanelBackground, "-padx", app.px(20), "-pady", app.px(20), "-relief", "flat"});
+    const auto left = root.create("frame", parent,
+                                  {"-background", kPanelBackground, "-padx", app.px(20), "-pady",
+                                   app.px(20), "-relief", "flat"});
     root.pack(left, {"-side", "left", "-fill", "y", "-padx", app.px(0, 20), "-ipadx", app.px(10)});
     // Space above and below the label, in unscaled pixels.
     auto label = [&](const std::string& text, tk::Obj label_font, int above, int below) {
@@ -79,7 +79,8 @@ std::string create_absence_table(AbsenceManager& app, const std::string& parent)
     root.configure(tree, {"-displaycolumns", tk::list_obj({"start", "end", "reason", "cal"})});
     for (const auto& column : kColumns) {
         root.call({tree, "heading", column.id, "-text", column.heading});
-        root.call({tree, "column", column.id, "-width", app.px(column.width), "-anchor", column.anchor});
+        root.call(
+            {tree, "column", column.id, "-width", app.px(column.width), "-anchor", column.anchor});
     }
     return tree;
 }

@@ -53,8 +53,9 @@ void HomeOfficeSeriesDialog::build() {
     tk_.call({"wm", "title", window_, "Homeoffice-Serie / Mehrfachauswahl"});
     app_.center_window(window_, kWidth, kHeight);
 
-    const auto panes = tk_.create(
-        "panedwindow", window_, {"-orient", "horizontal", "-background", "white", "-sashwidth", app_.px(5)});
+    const auto panes =
+        tk_.create("panedwindow", window_,
+                   {"-orient", "horizontal", "-background", "white", "-sashwidth", app_.px(5)});
     tk_.pack(panes, {"-fill", "both", "-expand", 1, "-padx", app_.px(10), "-pady", app_.px(10)});
     const auto left = tk_.create("ttk::frame", panes, {"-padding", app_.px(10)});
     const auto right = tk_.create("ttk::frame", panes, {"-padding", app_.px(10)});
@@ -63,8 +64,8 @@ void HomeOfficeSeriesDialog::build() {
     build_series_pane(left);
     build_days_pane(right);
 
-    const auto chosen =
-        tk_.create("ttk::labelframe", window_, {"-text", "Ausgewählte Termine", "-padding", app_.px(10)});
+    const auto chosen = tk_.create("ttk::labelframe", window_,
+                                   {"-text", "Ausgewählte Termine", "-padding", app_.px(10)});
     tk_.pack(chosen, {"-fill", "both", "-expand", 1, "-padx", app_.px(10), "-pady", app_.px(10)});
     list_box_ =
         tk_.create("listbox", chosen, {"-height", 8, "-relief", "flat", "-background", "#f0f0f0"});
@@ -162,14 +163,14 @@ void HomeOfficeSeriesDialog::update_ho_cal() {
     auto self = shared_from_this();
     for (const auto& [row, column, date] : core::month_cells(shown.year, shown.month)) {
         const bool collected = collected_.contains(date);
-        const auto cell =
-            tk_.create("label", grid_,
-                       {"-text", static_cast<unsigned>(date.day()), "-font", app_.font(10),
-                        "-relief", "flat", "-cursor", "hand2", "-padx", app_.px(5), "-pady", app_.px(5),
-                        "-background", collected ? app_.HOME_OFFICE_COLOR : std::string("#fdfdfd"),
-                        "-foreground", collected ? "white" : "#2c3e50"});
-        tk_.grid(cell,
-                 {"-row", row + 1, "-column", column, "-padx", app_.px(2), "-pady", app_.px(2), "-sticky", "nsew"});
+        const auto cell = tk_.create(
+            "label", grid_,
+            {"-text", static_cast<unsigned>(date.day()), "-font", app_.font(10), "-relief", "flat",
+             "-cursor", "hand2", "-padx", app_.px(5), "-pady", app_.px(5), "-background",
+             collected ? app_.HOME_OFFICE_COLOR : std::string("#fdfdfd"), "-foreground",
+             collected ? "white" : "#2c3e50"});
+        tk_.grid(cell, {"-row", row + 1, "-column", column, "-padx", app_.px(2), "-pady",
+                        app_.px(2), "-sticky", "nsew"});
         tk_.bind(cell, "<Button-1>",
                  [self, date](const tk::CallbackArgs&) { self->toggle_date(date); });
     }

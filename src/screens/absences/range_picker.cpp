@@ -27,8 +27,7 @@ std::string RangePickerLook::px(int before, int after) const {
 }
 
 RangePickerView build_range_picker(tk::Interp& tk, const std::string& parent,
-                                   const RangePickerLook& look,
-                                   std::function<void(int)> on_step) {
+                                   const RangePickerLook& look, std::function<void(int)> on_step) {
     const auto nav = tk.create("ttk::frame", parent);
     tk.pack(nav, {"-fill", "x", "-pady", look.px(0, 15)});
     const auto back =
@@ -56,8 +55,8 @@ void draw_range_month(tk::Interp& tk, const RangePickerView& view, const RangePi
         tk.call({"grid", "columnconfigure", view.grid, column, "-weight", 1});
         const auto heading =
             tk.create("ttk::label", view.grid,
-                      {"-text", core::german_days_short()[column], "-font", look.weekday,
-                       "-anchor", "center", "-foreground", "#7f8c8d"});
+                      {"-text", core::german_days_short()[column], "-font", look.weekday, "-anchor",
+                       "center", "-foreground", "#7f8c8d"});
         tk.grid(heading, {"-row", 0, "-column", column, "-sticky", "ew", "-pady", look.px(0, 10)});
     }
     const auto weeks = core::month_weeks(shown.year, shown.month);
@@ -68,14 +67,13 @@ void draw_range_month(tk::Interp& tk, const RangePickerView& view, const RangePi
     }
     for (const auto& [row, column, date] : core::month_cells(shown.year, shown.month)) {
         const auto colors = core::day_colors(core::mark_day(selection, date));
-        const auto cell =
-            tk.create("label", view.grid,
-                      {"-text", static_cast<unsigned>(date.day()), "-font", look.day, "-relief",
-                       "flat", "-borderwidth", 1, "-cursor", "hand2", "-background",
-                       colors.background, "-foreground", colors.foreground, "-padx", look.px(10), "-pady",
-                       10});
-        tk.grid(cell, {"-row", row + 1, "-column", column, "-padx", look.px(3), "-pady", look.px(3), "-sticky",
-                       "nsew"});
+        const auto cell = tk.create(
+            "label", view.grid,
+            {"-text", static_cast<unsigned>(date.day()), "-font", look.day, "-relief", "flat",
+             "-borderwidth", 1, "-cursor", "hand2", "-background", colors.background, "-foreground",
+             colors.foreground, "-padx", look.px(10), "-pady", 10});
+        tk.grid(cell, {"-row", row + 1, "-column", column, "-padx", look.px(3), "-pady", look.px(3),
+                       "-sticky", "nsew"});
         tk.bind(cell, "<Button-1>", [on_day, date](const tk::CallbackArgs&) { on_day(date); });
     }
 }

@@ -20,8 +20,8 @@ void add_button_column(tk::Interp& interp, const std::string& parent,
 }
 
 std::string add_button_group(tk::Interp& interp, const std::string& parent,
-                             const std::string& title,
-                             const std::vector<DashboardButton>& buttons, int padding, int gap) {
+                             const std::string& title, const std::vector<DashboardButton>& buttons,
+                             int padding, int gap) {
     auto group = interp.create("ttk::labelframe", parent, {"-text", title, "-padding", padding});
     add_button_column(interp, group, buttons, 30, gap);
     return group;

@@ -77,8 +77,8 @@ void AbsenceManager::create_month_grid(int year_shown, int month_shown) {
             "label", frame,
             {"-text", core::GERMAN_DAYS_SHORT[static_cast<std::size_t>(column)], "-font", bold,
              "-background", kHeadingBackground, "-anchor", "center"});
-        root.grid(heading,
-                  {"-row", 0, "-column", column, "-sticky", "nsew", "-padx", px(1), "-pady", px(1)});
+        root.grid(heading, {"-row", 0, "-column", column, "-sticky", "nsew", "-padx", px(1),
+                            "-pady", px(1)});
     }
 
     const year_month_day first = year{year_shown} / month{static_cast<unsigned>(month_shown)} / 1;
@@ -136,12 +136,11 @@ void AbsenceManager::create_year_grid() {
     const auto title_font = font(10, true);
     const auto day_font = font(7);
     for (int m = 1; m <= 12; ++m) {
-        const auto tile =
-            root.create("ttk::frame", grid_container,
-                        {"-style", "Calendar.TFrame", "-padding", px(3), "-relief", "solid",
-                         "-borderwidth", 1});
-        root.grid(tile, {"-row", (m - 1) / 4, "-column", (m - 1) % 4, "-padx", px(3), "-pady", px(3),
-                         "-sticky", "nsew"});
+        const auto tile = root.create("ttk::frame", grid_container,
+                                      {"-style", "Calendar.TFrame", "-padding", px(3), "-relief",
+                                       "solid", "-borderwidth", 1});
+        root.grid(tile, {"-row", (m - 1) / 4, "-column", (m - 1) % 4, "-padx", px(3), "-pady",
+                         px(3), "-sticky", "nsew"});
         const auto title = root.create(
             "ttk::label", tile,
             {"-text", core::GERMAN_MONTHS[static_cast<std::size_t>(m)], "-font", title_font,

@@ -39,14 +39,15 @@ void AbsenceManager::show_calendar(const std::string& view, const std::string& c
     team_combo.clear();
 
     // Dark header: logo or name, the calendar's name, and the home-office switch at the right.
-    const auto header =
-        root.create("ttk::frame", content_frame, {"-style", "DarkHeader.TFrame", "-padding", px(10)});
+    const auto header = root.create("ttk::frame", content_frame,
+                                    {"-style", "DarkHeader.TFrame", "-padding", px(10)});
     root.pack(header, {"-fill", "x"});
     if (brand_logo_tk && !calendar_logo_tk) {
         try {
             calendar_logo_tk = std::make_unique<tk::Photo>(
-                root, tk::scale_lanczos(tk::load_png_rgba(resource_path("merido_logo.png").string()),
-                                        px(kLogoWidth), px(kLogoHeight)));
+                root,
+                tk::scale_lanczos(tk::load_png_rgba(resource_path("merido_logo.png").string()),
+                                  px(kLogoWidth), px(kLogoHeight)));
         } catch (const std::exception&) {
             // The file went missing or bad since start-up: the header shows the name instead.
         }
@@ -95,8 +96,7 @@ void AbsenceManager::build_calendar_filter_row() {
     const auto row = root.create("ttk::frame", content_frame, {"-padding", px(10)});
     root.pack(row, {"-fill", "x"});
     // Margins in unscaled pixels: one for both sides, or the left and the right one.
-    auto label_in = [&](const std::string& parent, const std::string& text, int left,
-                        int right) {
+    auto label_in = [&](const std::string& parent, const std::string& text, int left, int right) {
         const auto l = root.create("ttk::label", parent, {"-text", text});
         root.pack(l, {"-side", "left", "-padx", px(left, right)});
     };
@@ -129,7 +129,8 @@ void AbsenceManager::build_calendar_filter_row() {
         // Three filter boxes, the sort box, the scope buttons and the actions do not fit one row
         // of a 1400-pixel window: "Zurück" would be pushed out of sight. Sorting and scope get a
         // row of their own below the filters.
-        const auto list_row = root.create("ttk::frame", content_frame, {"-padding", px(10, 0, 10, 0)});
+        const auto list_row =
+            root.create("ttk::frame", content_frame, {"-padding", px(10, 0, 10, 0)});
         root.pack(list_row, {"-fill", "x"});
         label_in(list_row, "Sortierung:", 0, 5);
         list_sort_combo = root.create(
@@ -160,9 +161,9 @@ void AbsenceManager::build_calendar_filter_row() {
         root.configure(button, {"-command", root.command(button, std::move(fn))});
         return button;
     };
-    root.pack(action(actions, "Zurück", "Secondary.TButton",
-                     [this] { show_landing_page_for_role(); }),
-              {"-side", "right", "-padx", px(5)});
+    root.pack(
+        action(actions, "Zurück", "Secondary.TButton", [this] { show_landing_page_for_role(); }),
+        {"-side", "right", "-padx", px(5)});
     root.pack(action(actions, "Legende", "Secondary.TButton",
                      [this] { show_legend_window(current_view, current_calendar); }),
               {"-side", "right", "-padx", px(5)});

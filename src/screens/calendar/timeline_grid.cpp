@@ -320,10 +320,11 @@ void Renderer::build(const TimelineGridSpec& setup) {
     h_.frame = tk_.create("frame", setup.container, {"-background", "white"});
     tk_.pack(h_.frame, {"-fill", "both", "-expand", 1});
     const std::string& container = h_.frame;
-    tk_.call({"grid", "rowconfigure", container, 0, "-minsize", grid_->header_height(), "-weight", 0});
-    tk_.call({"grid", "rowconfigure", container, 1, "-weight", 1});
     tk_.call(
-        {"grid", "columnconfigure", container, 0, "-minsize", grid_->name_column_width(), "-weight", 0});
+        {"grid", "rowconfigure", container, 0, "-minsize", grid_->header_height(), "-weight", 0});
+    tk_.call({"grid", "rowconfigure", container, 1, "-weight", 1});
+    tk_.call({"grid", "columnconfigure", container, 0, "-minsize", grid_->name_column_width(),
+              "-weight", 0});
     tk_.call({"grid", "columnconfigure", container, 1, "-weight", 1});
 
     h_.vertical_scrollbar = tk_.create("ttk::scrollbar", container, {"-orient", "vertical"});
@@ -344,13 +345,13 @@ void Renderer::build(const TimelineGridSpec& setup) {
                     kCornerBackground, "-anchor", "center"});
     tk_.pack(corner_label, {"-fill", "both", "-expand", 1});
 
-    h_.header_canvas = tk_.create("canvas", container,
-                                  {"-height", grid_->header_height(), "-background", "white",
-                                   "-highlightthickness", 0});
+    h_.header_canvas = tk_.create(
+        "canvas", container,
+        {"-height", grid_->header_height(), "-background", "white", "-highlightthickness", 0});
     tk_.grid(h_.header_canvas, {"-row", 0, "-column", 1, "-sticky", "new"});
     h_.name_canvas = tk_.create("canvas", container,
-                                {"-width", grid_->name_column_width(), "-background", kNameBackground,
-                                 "-highlightthickness", 0});
+                                {"-width", grid_->name_column_width(), "-background",
+                                 kNameBackground, "-highlightthickness", 0});
     tk_.grid(h_.name_canvas, {"-row", 1, "-column", 0, "-sticky", "ns"});
     h_.body_canvas = tk_.create("canvas", container,
                                 {"-background", "white", "-highlightthickness", 0});

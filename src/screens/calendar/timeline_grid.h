@@ -17,11 +17,11 @@
 //   TimelineGridHandles grid = create_timeline_grid(tk, setup);
 //
 // Sizes: rows ROW_HEIGHT, heading strip HEADER_HEIGHT, name column NAME_COL_WIDTH (vocabulary.h);
-// the column width comes with the model, which also scales them all for the display. Scroll regions are the model's logical size, so the
-// scrollbars behave as if every cell existed. A fresh grid shows its top-left corner. The mouse
-// wheel scrolls up and down (with Shift: sideways); no keys are bound.
-// Tooltips of body cells are found from the pointer position; a tooltip window is a child of
-// the body canvas, so it closes with the grid.
+// the column width comes with the model, which also scales them all for the display. Scroll regions
+// are the model's logical size, so the scrollbars behave as if every cell existed. A fresh grid
+// shows its top-left corner. The mouse wheel scrolls up and down (with Shift: sideways); no keys
+// are bound. Tooltips of body cells are found from the pointer position; a tooltip window is a
+// child of the body canvas, so it closes with the grid.
 #include <functional>
 #include <memory>
 #include <string>

@@ -55,17 +55,21 @@ void EmployeeCreationDialog::build(const std::string& parent) {
     tk.call({"grid", "columnconfigure", frame, 1, "-weight", 1});
 
     const auto name_label = tk.create("ttk::label", frame, {"-text", "Name:"});
-    tk.grid(name_label, {"-row", 0, "-column", 0, "-sticky", "w", "-padx", app_.px(5), "-pady", app_.px(10)});
+    tk.grid(name_label,
+            {"-row", 0, "-column", 0, "-sticky", "w", "-padx", app_.px(5), "-pady", app_.px(10)});
     name_entry_ = tk.create("ttk::entry", frame, {"-width", 30});
-    tk.grid(name_entry_, {"-row", 0, "-column", 1, "-sticky", "ew", "-padx", app_.px(5), "-pady", app_.px(10)});
+    tk.grid(name_entry_,
+            {"-row", 0, "-column", 1, "-sticky", "ew", "-padx", app_.px(5), "-pady", app_.px(10)});
 
     const auto choice_label = tk.create(
         "ttk::label", frame,
         {"-text", manager_variant_ ? "Team zuordnen:" : "Abteilung (Admin):"});
-    tk.grid(choice_label, {"-row", 1, "-column", 0, "-sticky", "w", "-padx", app_.px(5), "-pady", app_.px(10)});
+    tk.grid(choice_label,
+            {"-row", 1, "-column", 0, "-sticky", "w", "-padx", app_.px(5), "-pady", app_.px(10)});
     choice_box_ = tk.create("ttk::combobox", frame,
                             {"-values", tk::list_obj(choices), "-state", "readonly"});
-    tk.grid(choice_box_, {"-row", 1, "-column", 1, "-sticky", "ew", "-padx", app_.px(5), "-pady", app_.px(10)});
+    tk.grid(choice_box_,
+            {"-row", 1, "-column", 1, "-sticky", "ew", "-padx", app_.px(5), "-pady", app_.px(10)});
 
     const auto save_button =
         tk.create("ttk::button", frame, {"-text", "Speichern", "-style", "Big.TButton"});

@@ -82,9 +82,9 @@ void TeamMemberAbsences::build() {
     tk.pack(right, {"-side", "left", "-fill", "both", "-expand", 1});
     app_.build_interactive_picker(right);
 
-    const auto list_frame = tk.create(
-        "ttk::labelframe", main,
-        {"-text", "Geplante Abwesenheiten von " + user_name_, "-padding", app_.px(15)});
+    const auto list_frame =
+        tk.create("ttk::labelframe", main,
+                  {"-text", "Geplante Abwesenheiten von " + user_name_, "-padding", app_.px(15)});
     tk.pack(list_frame, {"-fill", "x", "-pady", app_.px(20, 0)});
     app_.user_abs_tree = absences::create_absence_table(app_, list_frame);
     tk.pack(app_.user_abs_tree, {"-side", "left", "-fill", "both", "-expand", 1});

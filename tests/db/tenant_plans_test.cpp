@@ -1,10 +1,12 @@
 // With many companies in the database, the screens' statements must reach one company's rows
-// through indexes: a plan that reads all of users or absences costs more with every company
-// that moves in, and reads rows that belong to none of the company's business.
+// through indexes: a plan that reads a whole table costs more with every company that moves in,
+// and reads rows that are none of the company's business. At this size even the small tables
+// (departments, teams) are cheaper to reach by index, so no table is exempt.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "db/session.h"
 #include "support/tenant_seed.h"
@@ -14,20 +16,19 @@
 namespace merido::db {
 namespace {
 
-// The tables whose rows are the companies' bulk; a whole-table read of them is never right.
-const std::set<std::string> kCompanyScaledTables{"users", "absences"};
-
-// Tables read whole by some node of the plan, walked over every level of the plan's JSON.
-std::set<std::string> whole_table_reads(Session& session, const test::ScreenStatement& statement) {
+// Node type and table of every plan node that reads a table, over all levels of the plan.
+std::set<std::pair<std::string, std::string>> table_reads(Session& session,
+                                                          const test::ScreenStatement& statement) {
     session.db_execute("EXPLAIN (FORMAT JSON) " + statement.sql, statement.params);
     const std::string plan = session.fetchall().at(0).text(0);
     session.db_execute(
-        "SELECT DISTINCT node ->> 'Relation Name' FROM jsonb_path_query($1::jsonb, 'strict $.**') "
-        "AS node WHERE jsonb_typeof(node) = 'object' AND node ->> 'Node Type' = 'Seq Scan'",
+        "SELECT DISTINCT node ->> 'Node Type', node ->> 'Relation Name' "
+        "FROM jsonb_path_query($1::jsonb, 'strict $.**') AS node "
+        "WHERE jsonb_typeof(node) = 'object' AND node ? 'Relation Name'",
         {plan});
-    std::set<std::string> tables;
-    for (const Row& row : session.fetchall()) tables.insert(row.text(0));
-    return tables;
+    std::set<std::pair<std::string, std::string>> reads;
+    for (const Row& row : session.fetchall()) reads.emplace(row.text(0), row.text(1));
+    return reads;
 }
 
 std::string text_plan(Session& session, const test::ScreenStatement& statement) {
@@ -54,10 +55,12 @@ TEST(TenantPlans, ScreenStatementsReachOneCompanyThroughIndexes) {
     auto session = test::open_company_session(scratch, company, hooks);
     for (const auto& statement : test::screen_statements(*session, company)) {
         SCOPED_TRACE(statement.name);
-        std::set<std::string> scanned;
-        for (const auto& table : whole_table_reads(*session, statement))
-            if (kCompanyScaledTables.count(table)) scanned.insert(table);
-        EXPECT_TRUE(scanned.empty()) << text_plan(*session, statement);
+        const auto reads = table_reads(*session, statement);
+        EXPECT_FALSE(reads.empty()) << "the plan walk found no table";
+        std::set<std::string> read_whole;
+        for (const auto& [node, table] : reads)
+            if (node == "Seq Scan") read_whole.insert(table);
+        EXPECT_EQ(read_whole, std::set<std::string>{}) << text_plan(*session, statement);
     }
 }
 

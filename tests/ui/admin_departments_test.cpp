@@ -148,7 +148,7 @@ TEST_F(AdminDepartmentsTest, RenameAndDeleteAreAllOrNothing) {
     insert_department("Lager", std::string("#112233"));
     const auto mine = insert_user("anna", "Anna", std::string("Lager"));
     auto w = open();
-    RefusedWrite refuse(*app, "users", "BEFORE UPDATE", company);
+    RefusedWrite refuse("users", "BEFORE UPDATE", company);
 
     focus_row(w->list(), 0);
     const auto dialog = dialog_of(*w, "Bearbeiten");

@@ -268,7 +268,7 @@ TEST_F(AdminUsersTest, AFailedDeleteOfTheUserKeepsTheirAbsences) {
     auto w = open();
     focus_row(w->list(), 0);
     {
-        RefusedWrite refuse(*app, "users", "BEFORE DELETE", company);
+        RefusedWrite refuse("users", "BEFORE DELETE", company);
         dialogs.yes_no_answers.push_back(true);
         EXPECT_THROW(ui->invoke(button(w->list(), "Löschen")), tk::TclError);
     }

@@ -79,8 +79,9 @@ int main(int argc, char** argv) {
     auto owner = merido::test::open_scratch_owner(scratch, hooks);
     merido::test::seed_companies(*owner, {kCompany}, shape);
     refresh_statistics(*owner);
+    const auto company_login = merido::test::company_scratch_settings(scratch, *owner, kCompany);
 
-    auto alone_session = merido::test::open_company_session(scratch, kCompany, hooks);
+    auto alone_session = merido::test::open_session(kCompany, hooks, company_login);
     const auto statements = merido::test::screen_statements(*alone_session, kCompany);
     const auto alone = time_statements(*alone_session, statements, runs);
     alone_session.reset();
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
                 shape.people, shape.absences, ms_since(start) / 1000.0);
     refresh_statistics(*owner);
 
-    auto crowded_session = merido::test::open_company_session(scratch, kCompany, hooks);
+    auto crowded_session = merido::test::open_session(kCompany, hooks, company_login);
     const auto crowded = time_statements(*crowded_session, statements, runs);
 
     std::printf("\nmedian of %d runs per statement, company of %d people and %d absences\n", runs,

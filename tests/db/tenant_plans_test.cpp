@@ -42,17 +42,16 @@ TEST(TenantPlans, ScreenStatementsReachOneCompanyThroughIndexes) {
     test::ScratchDatabase scratch;
     test::TestHooks hooks;
     const std::string company = "plans_a";
-    {
-        auto owner = test::open_scratch_owner(scratch, hooks);
-        auto keys = test::numbered_company_keys("plans_other", 199);
-        keys.insert(keys.begin(), company);
-        test::seed_companies(*owner, keys,
-                             {.people = 30, .absences = 300, .departments = 4, .manager_keys = 2,
-                              .teams_per_key = 2});
-        owner->db_execute("ANALYZE");
-    }
+    auto owner = test::open_scratch_owner(scratch, hooks);
+    auto keys = test::numbered_company_keys("plans_other", 199);
+    keys.insert(keys.begin(), company);
+    test::seed_companies(*owner, keys,
+                         {.people = 30, .absences = 300, .departments = 4, .manager_keys = 2,
+                          .teams_per_key = 2});
+    owner->db_execute("ANALYZE");
 
-    auto session = test::open_company_session(scratch, company, hooks);
+    auto session = test::open_session(company, hooks,
+                                      test::company_scratch_settings(scratch, *owner, company));
     for (const auto& statement : test::screen_statements(*session, company)) {
         SCOPED_TRACE(statement.name);
         const auto reads = table_reads(*session, statement);

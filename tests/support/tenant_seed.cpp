@@ -5,6 +5,7 @@
 #include "core/pg_array.h"
 #include "core/vocabulary.h"
 #include "db/schema.h"
+#include "db/tenants.h"
 
 namespace merido::test {
 namespace {
@@ -99,12 +100,16 @@ void seed_companies(db::Session& owner, const std::vector<std::string>& keys,
                               std::string(core::CALENDAR_WORKSHOP)})});
 }
 
-std::unique_ptr<db::Session> open_company_session(const ScratchDatabase& scratch,
-                                                  const std::string& company_key,
-                                                  TestHooks& hooks) {
-    // The shared login with app.current_company set to the company, as a deployment without
-    // a login of its own runs.
-    return open_session(company_key, hooks, scratch.settings());
+db::ConnectionSettings company_scratch_settings(const ScratchDatabase& scratch, db::Session& owner,
+                                                const std::string& company_key) {
+    db::ConnectionSettings settings = scratch.settings();
+    if (!company_logins_in_use()) return settings;
+    // The binding of a login to its company lives in the database, so the scratch database
+    // needs a login of its own rather than the one company_settings() made for the shared one.
+    const db::CompanyLogin login = db::create_company_login(owner, company_key);
+    settings.user = login.name;
+    settings.password = login.password;
+    return settings;
 }
 
 }  // namespace merido::test

@@ -1,6 +1,6 @@
 #pragma once
-// Many companies of the same make-up in one throwaway database, seeded in bulk, and the session
-// through which one of them works as the program does.
+// Many companies of the same make-up in one throwaway database, seeded in bulk, and the login
+// through which one of them works there as the program does.
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,9 +32,9 @@ std::unique_ptr<db::Session> open_scratch_owner(const ScratchDatabase& scratch, 
 void seed_companies(db::Session& owner, const std::vector<std::string>& keys,
                     const TenantShape& shape);
 
-// A session in `scratch` that sees the database as the program of `company_key` does.
-std::unique_ptr<db::Session> open_company_session(const ScratchDatabase& scratch,
-                                                  const std::string& company_key,
-                                                  TestHooks& hooks);
+// How the program of `company_key` reaches `scratch`: with a login of the company's own, made
+// here through the owner's session, or the shared login when company_logins_in_use() is false.
+db::ConnectionSettings company_scratch_settings(const ScratchDatabase& scratch, db::Session& owner,
+                                                const std::string& company_key);
 
 }  // namespace merido::test

@@ -1,5 +1,6 @@
 #include "support/tenant_seed.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "core/pg_array.h"
@@ -84,6 +85,9 @@ std::vector<std::string> numbered_company_keys(const std::string& prefix, int co
 
 std::unique_ptr<db::Session> open_scratch_owner(const ScratchDatabase& scratch, TestHooks& hooks) {
     auto owner = open_session("", hooks, scratch.settings());
+    // Seeding hundreds of companies, or analysing them, runs far longer than any screen's
+    // statement may before it counts as lost.
+    owner->set_answer_limit(std::chrono::minutes(15));
     db::init_db(*owner);
     return owner;
 }

@@ -23,7 +23,8 @@ struct TenantShape {
 // prefix + "_0001", "_0002", ... : `count` company keys.
 std::vector<std::string> numbered_company_keys(const std::string& prefix, int count);
 
-// Creates the schema (db::init_db) in `scratch` and returns the owner's session there.
+// Creates the schema (db::init_db) in `scratch` and returns the owner's session there, which
+// waits minutes for an answer rather than seconds.
 std::unique_ptr<db::Session> open_scratch_owner(const ScratchDatabase& scratch, TestHooks& hooks);
 
 // Seeds each company of `keys` with `shape` in one statement, so in one transaction. `owner`

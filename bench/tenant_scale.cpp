@@ -113,9 +113,9 @@ int main(int argc, char** argv) {
         // The others' rows must stay invisible: the same answer with and without them.
         const bool rows_differ = rows_alone != rows_crowded;
         if (over || rows_differ) status = 1;
-        std::printf("%-28s %6zu %12.3f %14.3f %6.2fx%s%s\n", statement.name.c_str(),
-                    rows_crowded, median(alone_ms), median(crowded_ms), ratio,
-                    over ? "  over the goal" : "", rows_differ ? "  rows differ" : "");
+        std::printf("%-28s %6zu %12.3f %14.3f %6.2fx%s%s\n", statement.name.c_str(), rows_crowded,
+                    median(alone_ms), median(crowded_ms), ratio, over ? "  over the goal" : "",
+                    rows_differ ? "  rows differ" : "");
     }
     return status;
 }

@@ -45,9 +45,9 @@ TEST(TenantPlans, ScreenStatementsReachOneCompanyThroughIndexes) {
     auto owner = test::open_scratch_owner(scratch, hooks);
     auto keys = test::numbered_company_keys("plans_other", 199);
     keys.insert(keys.begin(), company);
-    test::seed_companies(*owner, keys,
-                         {.people = 30, .absences = 300, .departments = 4, .manager_keys = 2,
-                          .teams_per_key = 2});
+    test::seed_companies(
+        *owner, keys,
+        {.people = 30, .absences = 300, .departments = 4, .manager_keys = 2, .teams_per_key = 2});
     owner->db_execute("ANALYZE");
 
     auto session = test::open_session(company, hooks,

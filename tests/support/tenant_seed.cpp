@@ -100,8 +100,8 @@ void seed_companies(db::Session& owner, const std::vector<std::string>& keys,
         {core::pg_text_array(keys), std::int64_t{shape.people}, std::int64_t{shape.absences},
          std::int64_t{shape.departments}, std::int64_t{shape.manager_keys},
          std::int64_t{shape.teams_per_key}, core::pg_text_array(core::reasons()),
-         core::pg_text_array({std::string(core::CALENDAR_OFFICE),
-                              std::string(core::CALENDAR_WORKSHOP)})});
+         core::pg_text_array(
+             {std::string(core::CALENDAR_OFFICE), std::string(core::CALENDAR_WORKSHOP)})});
 }
 
 db::ConnectionSettings company_scratch_settings(const ScratchDatabase& scratch, db::Session& owner,

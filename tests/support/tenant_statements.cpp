@@ -39,9 +39,9 @@ std::vector<ScreenStatement> screen_statements(db::Session& session,
         "SELECT username, manager_key, manager_department_id FROM users "
         "WHERE company_key = $1 AND role = $2 AND manager_department_id IS NOT NULL ORDER BY id",
         {company_key, std::string(core::ROLE_MANAGER)});
-    const db::Row employee = first_row(
-        session, "SELECT id FROM users WHERE company_key = $1 AND role = $2 ORDER BY id",
-        {company_key, std::string(core::ROLE_EMPLOYEE)});
+    const db::Row employee =
+        first_row(session, "SELECT id FROM users WHERE company_key = $1 AND role = $2 ORDER BY id",
+                  {company_key, std::string(core::ROLE_EMPLOYEE)});
     const std::string manager_key = manager.text(1);
     const std::int64_t team = manager.integer(2);
 
@@ -75,18 +75,23 @@ std::vector<ScreenStatement> screen_statements(db::Session& session,
                  every_department),
         calendar("month grid, workshop team", month_first, month_last, core::CALENDAR_WORKSHOP,
                  one_team),
-        calendar("year grid, office", year_first, year_last, core::CALENDAR_OFFICE, every_department),
+        calendar("year grid, office", year_first, year_last, core::CALENDAR_OFFICE,
+                 every_department),
         {"year list, people", list_users.sql, bound(list_users.params)},
         calendar("year list, absences", year_first, year_last, core::CALENDAR_ALL,
                  every_department),
         {"overview, teams", core::overview_teams_statement(), {manager_key, company_key}},
-        {"overview, people", core::overview_users_statement(first_sort, false),
+        {"overview, people",
+         core::overview_users_statement(first_sort, false),
          {manager_key, company_key}},
-        {"overview, people of team", core::overview_users_statement(first_sort, true),
+        {"overview, people of team",
+         core::overview_users_statement(first_sort, true),
          {manager_key, company_key, team}},
-        {"overview, absences", core::overview_absences_statement(false),
+        {"overview, absences",
+         core::overview_absences_statement(false),
          {company_key, manager_key, std::int64_t{year_now}}},
-        {"overview, absences of team", core::overview_absences_statement(true),
+        {"overview, absences of team",
+         core::overview_absences_statement(true),
          {company_key, manager_key, std::int64_t{year_now}, team}},
         {"admin absence overview", core::COMPANY_ABSENCES_STATEMENT, {company_key}},
     };

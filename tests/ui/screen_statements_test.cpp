@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -110,24 +111,51 @@ protected:
         app->cal_filter_dept = "Technik";
     }
 
-    // The statements one build sends, the preparation left out.
+    // The statements one build sends, the preparation left out. The windows the case opened
+    // are closed again, so that the next build of the same case starts from the same state.
     int statements_of_build(const ScreenCase& c) {
         sign_in_as(c.role);
+        windows_before = ui->toplevels();
         if (c.prepare) c.prepare(*this);
         ui->pump();
-        StatementCounter counter(app->session().raw_connection());
-        c.build(*this);
+        int count = 0;
+        {
+            StatementCounter counter(app->session().raw_connection());
+            c.build(*this);
+            ui->pump();
+            count = counter.count();
+        }
+        for (const auto& window : opened_windows())
+            if (tk->exists(window)) tk->destroy(window);
         ui->pump();
-        return counter.count();
+        return count;
     }
+
+    std::vector<std::string> opened_windows() {
+        std::vector<std::string> opened;
+        for (const auto& window : ui->toplevels())
+            if (std::find(windows_before.begin(), windows_before.end(), window) ==
+                windows_before.end())
+                opened.push_back(window);
+        return opened;
+    }
+
+public:
+    // What the steps of the table use.
+    using CalendarTest::app;
+    using CalendarTest::ui;
 
     void press(const std::string& text, const std::string& within) {
         ui->invoke(ui->get("TButton", text, within));
     }
     void press(const std::string& text) { press(text, app->content_frame); }
 
-    // The newest top-level window.
-    std::string newest_window() { return ui->toplevels().back(); }
+    // The one top-level window the case's preparation opened.
+    std::string newest_window() {
+        const auto opened = opened_windows();
+        if (opened.size() != 1) throw std::runtime_error("expected one window opened");
+        return opened.front();
+    }
 
     // Gives the focus to the first row of the table in the newest window, as a click does.
     void focus_first_row() {
@@ -143,6 +171,8 @@ protected:
         return app->fetchone()->integer(0);
     }
 
+protected:
+    std::vector<std::string> windows_before;
     std::map<std::string, std::int64_t> accounts;
     std::vector<std::string> errors;
     int people = 0;

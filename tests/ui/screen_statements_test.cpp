@@ -171,6 +171,9 @@ public:
         return app->fetchone()->integer(0);
     }
 
+    // The person a screen is opened for; found while preparing, so it is not counted.
+    std::int64_t target = 0;
+
 protected:
     std::vector<std::string> windows_before;
     std::map<std::string, std::int64_t> accounts;
@@ -223,8 +226,8 @@ std::vector<ScreenCase> screen_cases() {
         // The manager's screens.
         {"ManagerWeeklyOverview", "manager", {},
          [](T& t) { t.app->show_manager_absence_overview(); }},
-        {"ManagerTeamMemberAbsences", "manager", {},
-         [](T& t) { t.app->show_manager_absence_for_user(t.first_person(), "Person 1"); }},
+        {"ManagerTeamMemberAbsences", "manager", [](T& t) { t.target = t.first_person(); },
+         [](T& t) { t.app->show_manager_absence_for_user(t.target, "Person 1"); }},
         {"ManagerTeams", "manager", {}, [](T& t) { t.app->show_manager_team_management(); }},
         {"ManagerEmployeeCreation", "manager", {},
          [](T& t) { t.app->create_employee_dialog("."); }},

@@ -1,6 +1,8 @@
 #include "app/deployment.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -73,6 +75,48 @@ std::optional<Deployment> load_deployment(const std::string& path, std::string& 
     d.company_key = value("company_key", "");
     d.initial_password = value("initial_password", "");
     return d;
+}
+
+void write_deployment(const std::string& path, const Deployment& deployment) {
+    core::IniDocument doc;
+    const auto put = [&](std::string_view key, const std::string& value) {
+        if (value.find_first_of("\n\r") != std::string::npos)
+            throw std::runtime_error("Der Wert für " + std::string(key) +
+                                     " darf keinen Zeilenumbruch enthalten.");
+        doc.set(kSection, key, value);
+    };
+    put("host", deployment.db.host);
+    put("port", deployment.db.port);
+    put("database", deployment.db.database);
+    put("user", deployment.db.user);
+    put("password", deployment.db.password);
+    put("ca_file", deployment.db.ca_file);
+    put("company_key", deployment.company_key);
+    put("initial_password", deployment.initial_password);
+    const std::string text = "# Enthält ein Datenbankpasswort: nur für den Eigentümer lesbar "
+                             "lassen (Modus 600).\n" +
+                             doc.serialize();
+
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("Einstellungsdatei " + path +
+                                 " kann nicht angelegt werden: " + std::strerror(errno));
+    // The umask may have taken bits away, never added any; 600 is what the file must have.
+    bool ok = ::fchmod(fd, 0600) == 0;
+    std::size_t done = 0;
+    while (ok && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    const int saved = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(path.c_str());
+        throw std::runtime_error("Einstellungsdatei " + path +
+                                 " kann nicht geschrieben werden: " + std::strerror(saved));
+    }
 }
 
 }  // namespace merido

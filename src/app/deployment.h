@@ -17,4 +17,8 @@ struct Deployment {
 // cannot be read. Warns on standard error when the file is readable by group or others.
 std::optional<Deployment> load_deployment(const std::string& path, std::string& error);
 
+// Writes `deployment` as a new file readable only by its owner (mode 600), since it holds a
+// database password. Never replaces an existing file. Throws std::runtime_error.
+void write_deployment(const std::string& path, const Deployment& deployment);
+
 }  // namespace merido

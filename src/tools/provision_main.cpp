@@ -1,5 +1,7 @@
 // merido-provision: creates or upgrades the shared schema, registers a company, seeds a demo.
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "app/resources.h"
 #include "db/schema.h"
 #include "db/session.h"
+#include "db/tenants.h"
 #include "tools/demo_seed.h"
 
 namespace {
@@ -18,11 +21,18 @@ constexpr const char* kUsage =
     "Aufruf: merido-provision [--settings DATEI] BEFEHL\n"
     "       merido-provision --help\n"
     "Befehle:\n"
-    "  init-db                               Schema anlegen oder aktualisieren\n"
-    "  create-company KEY NAME ADMIN_KEY     Firma anlegen oder ändern\n"
-    "  seed-demo                             Demodaten für company_key anlegen\n"
+    "  init-db                                 Schema anlegen oder aktualisieren\n"
+    "  create-company KEY NAME ADMIN_KEY [DATEI]\n"
+    "                                          Firma anlegen oder ändern, dazu eine\n"
+    "                                          eigene Datenbankanmeldung der Firma\n"
+    "  add-login KEY [DATEI]                   neue Datenbankanmeldung für eine Firma\n"
+    "  seed-demo                               Demodaten für company_key anlegen\n"
+    "DATEI erhält die Einstellungen des Programms für diese Firma (Modus 600); ohne\n"
+    "Angabe heißt sie deployment-KEY.ini im aktuellen Ordner und darf noch nicht\n"
+    "bestehen.\n"
     "Ohne --settings gelten die Einstellungen des Programms (installiert:\n"
-    "/etc/merido/deployment.ini).\n";
+    "/etc/merido/deployment.ini); diese Anmeldung muss die Tabellen besitzen und\n"
+    "Rollen anlegen dürfen (CREATEROLE).\n";
 
 int usage() {
     std::cerr << kUsage;
@@ -42,14 +52,40 @@ merido::db::SessionHooks exiting_hooks() {
     return hooks;
 }
 
-void create_company(Session& session, const std::string& key, const std::string& name,
-                    const std::string& admin_key) {
-    session.db_execute(
-        "INSERT INTO companies (company_key, company_name, admin_key) VALUES ($1, $2, $3) "
-        "ON CONFLICT (company_key) DO UPDATE "
-        "SET company_name = EXCLUDED.company_name, admin_key = EXCLUDED.admin_key",
-        {key, name, admin_key});
-    std::cout << "Firma '" << key << "' (" << name << ") ist eingerichtet.\n";
+// Where a company's deployment file goes when the operator names none.
+std::string default_company_file(const std::string& company_key) {
+    std::string readable;
+    for (const char c : company_key) {
+        const auto u = static_cast<unsigned char>(c);
+        readable += (std::isalnum(u) && u < 0x80) || c == '-' || c == '_' ? c : '_';
+    }
+    return "deployment-" + readable + ".ini";
+}
+
+// Creates a login for the company and the deployment file that names it. The file is checked
+// first, so that a login is not made for a file that cannot be written.
+void add_login(Session& session, const merido::Deployment& provisioning,
+               const std::string& company_key, const std::string& path) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(path)))
+        throw std::runtime_error(path + " besteht schon; bitte eine andere Datei angeben.");
+    if (!merido::db::company_exists(session, company_key))
+        throw std::runtime_error("Die Firma '" + company_key +
+                                 "' gibt es nicht; zuerst create-company ausführen.");
+    const merido::db::CompanyLogin login =
+        merido::db::create_company_login(session, company_key);
+    merido::Deployment deployment = provisioning;
+    deployment.db.user = login.name;
+    deployment.db.password = login.password;
+    deployment.company_key = company_key;
+    try {
+        merido::write_deployment(path, deployment);
+    } catch (const std::exception& e) {
+        std::cerr << "Die Anmeldung " << login.name
+                  << " ist angelegt, ihr Passwort aber nirgends gespeichert.\n";
+        throw;
+    }
+    std::cout << "Anmeldung " << login.name << " für die Firma '" << company_key
+              << "' ist angelegt; ihre Einstellungen stehen in " << path << ".\n";
 }
 
 int run(const std::vector<std::string>& args) {
@@ -71,7 +107,8 @@ int run(const std::vector<std::string>& args) {
     const std::string command = args[next++];
     const std::size_t rest = args.size() - next;
     const bool known = (command == "init-db" && rest == 0) ||
-                       (command == "create-company" && rest == 3) ||
+                       (command == "create-company" && (rest == 3 || rest == 4)) ||
+                       (command == "add-login" && (rest == 1 || rest == 2)) ||
                        (command == "seed-demo" && rest == 0);
     if (!known) return usage();
 
@@ -89,7 +126,16 @@ int run(const std::vector<std::string>& args) {
         merido::db::init_db(session);
         std::cout << "Schema ist auf dem aktuellen Stand.\n";
     } else if (command == "create-company") {
-        create_company(session, args[next], args[next + 1], args[next + 2]);
+        const std::string& key = args[next];
+        const std::string path = rest == 4 ? args[next + 3] : default_company_file(key);
+        if (std::filesystem::exists(std::filesystem::symlink_status(path)))
+            throw std::runtime_error(path + " besteht schon; bitte eine andere Datei angeben.");
+        merido::db::provision_company(session, key, args[next + 1], args[next + 2]);
+        std::cout << "Firma '" << key << "' (" << args[next + 1] << ") ist eingerichtet.\n";
+        add_login(session, *deployment, key, path);
+    } else if (command == "add-login") {
+        const std::string& key = args[next];
+        add_login(session, *deployment, key, rest == 2 ? args[next + 1] : default_company_file(key));
     } else {
         merido::tools::seed_demo(session, deployment->initial_password);
     }

@@ -20,16 +20,25 @@ protected:
     const std::string other_company = test::unique_company_key("aq_other");
     test::TestHooks hooks;
     std::unique_ptr<db::Session> session = test::open_session(company, hooks);
+    std::unique_ptr<db::Session> other_session;
+
+    // Rows of another company are written over that company's own connection.
+    db::Session& writer(const std::string& owner) {
+        if (owner.empty() || owner == company) return *session;
+        if (!other_session) other_session = test::open_session(other_company, hooks);
+        return *other_session;
+    }
 
     std::int64_t add_user(const std::string& name, const db::Param& department = db::Null{},
                           const db::Param& manager_key = db::Null{},
                           const db::Param& team = db::Null{},
                           const std::string& owner = "") {
-        session->db_execute(
+        db::Session& s = writer(owner);
+        s.db_execute(
             "INSERT INTO users (username, real_name, department, manager_key, "
             "manager_department_id, company_key) VALUES ($1, $2, $3, $4, $5, $6) RETURNING id",
             {name, name, department, manager_key, team, owner.empty() ? company : owner});
-        return session->fetchone()->integer(0);
+        return s.fetchone()->integer(0);
     }
     std::int64_t add_team(const std::string& key, const std::string& name, const db::Param& color) {
         session->db_execute(
@@ -40,8 +49,9 @@ protected:
     }
     void add_department(const std::string& name, const db::Param& color,
                         const std::string& owner = "") {
-        session->db_execute("INSERT INTO departments (name, color, company_key) VALUES ($1, $2, $3)",
-                            {name, color, owner.empty() ? company : owner});
+        writer(owner).db_execute(
+            "INSERT INTO departments (name, color, company_key) VALUES ($1, $2, $3)",
+            {name, color, owner.empty() ? company : owner});
     }
     void add_absence(std::int64_t user, const std::string& start, const std::string& end,
                      const std::string& reason = "Urlaub", const std::string& calendar = "Büro") {

@@ -15,9 +15,10 @@ protected:
     const std::string other_company = test::unique_company_key("lk_other");
     test::TestHooks hooks;
     std::unique_ptr<Session> session = test::open_session(company, hooks);
+    std::unique_ptr<Session> other_session = test::open_session(other_company, hooks);
 
     void add_key(const std::string& key, const Param& label, const std::string& owner) {
-        session->db_execute(
+        (owner == company ? session : other_session)->db_execute(
             "INSERT INTO manager_keys (key, label, company_key) VALUES ($1, $2, $3)",
             {key, label, owner});
     }
@@ -26,16 +27,19 @@ protected:
 TEST_F(LookupsTest, CompanyName) {
     EXPECT_EQ(get_company_name(*session), "Unbekannt");
 
-    session->db_execute("INSERT INTO companies (company_key, company_name) VALUES ($1, $2)",
-                        {other_company, std::string("Andere GmbH")});
+    // Companies are set up over the provisioning login; a company's own login only reads.
+    test::provisioning_session(other_company, hooks)
+        ->db_execute("INSERT INTO companies (company_key, company_name) VALUES ($1, $2)",
+                     {other_company, std::string("Andere GmbH")});
     EXPECT_EQ(get_company_name(*session), "Unbekannt");
 
-    session->db_execute("INSERT INTO companies (company_key, company_name) VALUES ($1, NULL)",
-                        {company});
+    auto provisioning = test::provisioning_session(company, hooks);
+    provisioning->db_execute(
+        "INSERT INTO companies (company_key, company_name) VALUES ($1, NULL)", {company});
     EXPECT_EQ(get_company_name(*session), std::nullopt);
 
-    session->db_execute("UPDATE companies SET company_name = $1 WHERE company_key = $2",
-                        {std::string("Müller & Söhne"), company});
+    provisioning->db_execute("UPDATE companies SET company_name = $1 WHERE company_key = $2",
+                             {std::string("Müller & Söhne"), company});
     EXPECT_EQ(get_company_name(*session), "Müller & Söhne");
 }
 

@@ -16,6 +16,12 @@ std::vector<std::string> schema_snapshot(Session& session) {
         "UNION ALL SELECT 'index ' || indexdef FROM pg_indexes WHERE schemaname = 'public' "
         "UNION ALL SELECT 'constraint ' || conname FROM pg_constraint c "
         "JOIN pg_namespace n ON n.oid = c.connamespace WHERE n.nspname = 'public' "
+        "UNION ALL SELECT 'policy ' || tablename || ' ' || policyname || ' ' || qual || ' ' || "
+        "       with_check FROM pg_policies WHERE schemaname = 'public' "
+        "UNION ALL SELECT 'row security ' || relname || ' ' || relrowsecurity || ' ' || "
+        "       relforcerowsecurity FROM pg_class c "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = 'public' AND c.relkind = 'r' "
         "ORDER BY 1");
     std::vector<std::string> lines;
     for (const Row& row : session.fetchall()) lines.push_back(row.text(0));
@@ -28,7 +34,12 @@ protected:
     test::TestHooks hooks;
     std::unique_ptr<Session> session = test::open_session("", hooks, scratch.settings());
 
+    // The provisioning login works on one company at a time once the policies are there.
+    void work_on(const std::string& company) {
+        session->db_execute("SELECT set_config('app.current_company', $1, false)", {company});
+    }
     void insert_user(const std::string& username, const std::string& company) {
+        work_on(company);
         session->db_execute("INSERT INTO users (username, company_key) VALUES ($1, $2)",
                             {username, company});
     }
@@ -41,8 +52,9 @@ TEST_F(InitDbTest, CreatesTheSchemaOnAnEmptyDatabaseAndChangesNothingTheSecondTi
         "ORDER BY 1");
     std::vector<std::string> tables;
     for (const Row& row : session->fetchall()) tables.push_back(row.text(0));
-    EXPECT_EQ(tables, (std::vector<std::string>{"absences", "companies", "departments",
-                                                "manager_departments", "manager_keys", "users"}));
+    EXPECT_EQ(tables, (std::vector<std::string>{"absences", "companies", "company_logins",
+                                                "departments", "manager_departments",
+                                                "manager_keys", "users"}));
 
     const std::vector<std::string> first = schema_snapshot(*session);
     const std::string index =
@@ -80,6 +92,7 @@ TEST_F(InitDbTest, UpgradesAnOldUsersTableToNamesUniquePerCompany) {
         EXPECT_NE(std::string(e.what()).find("unique constraint"), std::string::npos);
     }
     // The flag column arrived after the row: the old account must not be forced to change.
+    work_on("firma_a");
     session->db_execute("SELECT force_pw_change FROM users WHERE company_key = 'firma_a'");
     EXPECT_EQ((*session->fetchone())[0], "f");
 }
@@ -104,6 +117,43 @@ TEST_F(InitDbTest, DuplicateNamesInOneCompanyKeepTheConstraintDroppedAndTheRestG
     EXPECT_FALSE(has("idx_users_username_company"));
     EXPECT_TRUE(has("column users.force_pw_change"));
     EXPECT_TRUE(has("column manager_keys.active"));
+}
+
+TEST_F(InitDbTest, UpgradesADatabaseInPlaceWithoutLosingARow) {
+    // A database from before the policies: absences written without their company's key.
+    session->db_execute(
+        "CREATE TABLE users (id SERIAL PRIMARY KEY, username TEXT, company_key TEXT)");
+    session->db_execute(
+        "CREATE TABLE absences (id SERIAL PRIMARY KEY, user_id INTEGER, start_date TEXT, "
+        "end_date TEXT, reason TEXT, calendar TEXT DEFAULT 'Büro', company_key TEXT)");
+    session->db_execute(
+        "INSERT INTO users (username, company_key) VALUES ('anna', 'firma_a'), ('bea', 'firma_b')");
+    session->db_execute(
+        "INSERT INTO absences (user_id, start_date, end_date, reason, company_key) "
+        "SELECT u.id, '01.03.2025', '02.03.2025', 'Urlaub', NULL FROM users u "
+        "UNION ALL SELECT u.id, '05.03.2025', '05.03.2025', 'Krank', u.company_key FROM users u "
+        "UNION ALL SELECT 999999, '07.03.2025', '07.03.2025', 'Urlaub', NULL");
+
+    init_db(*session);
+    init_db(*session);
+
+    const auto absences_of = [&](const std::string& company) {
+        work_on(company);
+        session->db_execute(
+            "SELECT u.username || ' ' || a.reason FROM absences a JOIN users u ON u.id = a.user_id "
+            "ORDER BY 1");
+        std::vector<std::string> seen;
+        for (const Row& row : session->fetchall()) seen.push_back(row.text(0));
+        return seen;
+    };
+    EXPECT_EQ(absences_of("firma_a"), (std::vector<std::string>{"anna Krank", "anna Urlaub"}));
+    EXPECT_EQ(absences_of("firma_b"), (std::vector<std::string>{"bea Krank", "bea Urlaub"}));
+    // An entry of nobody keeps no company, but it is still there for the owner to look at.
+    session->db_execute("ALTER TABLE absences NO FORCE ROW LEVEL SECURITY");
+    session->db_execute("SELECT count(*) FROM absences WHERE company_key IS NULL");
+    EXPECT_EQ(session->fetchone()->integer(0), 1);
+    session->db_execute("SELECT count(*) FROM absences");
+    EXPECT_EQ(session->fetchone()->integer(0), 5);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ AppEnvironment AppTest::default_env() {
     e.dialogs = &dialogs;
     e.exit = [](int status) { throw ExitCalled{status}; };
     Deployment deployment;
-    deployment.db = test_settings();
+    deployment.db = company_settings(company);
     deployment.company_key = company;
     deployment.initial_password = "Start-Passwort-1";
     e.deployment = deployment;
@@ -40,7 +40,23 @@ void AppTest::SetUp() {
 
 void AppTest::start_app() { app = std::make_unique<AbsenceManager>(*tk, env); }
 
+db::Session& AppTest::session_of(const std::string& key) {
+    if ((key.empty() || key == company) && app) return app->session();
+    const std::string owner = key.empty() ? company : key;
+    auto& session = other_sessions_[owner];
+    if (!session) session = open_session(owner, side_hooks_);
+    return *session;
+}
+
+db::Session& AppTest::provisioning_for(const std::string& key) {
+    auto& session = provisioning_sessions_[key];
+    if (!session) session = provisioning_session(key, side_hooks_);
+    return *session;
+}
+
 void AppTest::TearDown() {
+    other_sessions_.clear();
+    provisioning_sessions_.clear();
     app.reset();
     ui.reset();
     tk.reset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,12 @@ protected:
     void start_app();
     AppEnvironment default_env();
 
+    // Where rows of company `key` are written: the application's own session for the test's
+    // company, that company's own connection for any other (a login reaches only its company).
+    db::Session& session_of(const std::string& key);
+    // The provisioning login working on `key`: companies rows and triggers.
+    db::Session& provisioning_for(const std::string& key);
+
     std::unique_ptr<tk::Interp> tk;
     tk::ScriptedDialogs dialogs;
     std::unique_ptr<TempDir> settings_dir;
@@ -50,6 +57,11 @@ protected:
     AppEnvironment env;
     std::unique_ptr<AbsenceManager> app;
     std::unique_ptr<UiDriver> ui;
+
+private:
+    TestHooks side_hooks_;
+    std::map<std::string, std::unique_ptr<db::Session>> other_sessions_;
+    std::map<std::string, std::unique_ptr<db::Session>> provisioning_sessions_;
 };
 
 }  // namespace merido::test

@@ -15,7 +15,7 @@ inline AppEnvironment bench_environment(tk::ScriptedDialogs& dialogs, const std:
     env.dialogs = &dialogs;
     env.exit = [](int status) { std::exit(status); };
     Deployment deployment;
-    deployment.db = test_settings();
+    deployment.db = company_settings(company);
     deployment.company_key = company;
     env.deployment = deployment;
     env.resource_dir = std::string(MERIDO_SOURCE_DIR) + "/resources";

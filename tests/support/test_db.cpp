@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <random>
 #include <tuple>
 #include <utility>
 
 #include "db/schema.h"
+#include "db/tenants.h"
 
 namespace merido::test {
 
@@ -84,6 +87,28 @@ db::ConnectionSettings test_settings() {
     return s;
 }
 
+bool company_logins_in_use() {
+    return env_or("MERIDO_TEST_DB_LOGIN", "company") != "shared";
+}
+
+db::ConnectionSettings company_settings(const std::string& company_key) {
+    db::ConnectionSettings settings = test_settings();
+    if (company_key.empty() || !company_logins_in_use()) return settings;
+    ensure_schema();
+    static std::mutex mutex;
+    static std::map<std::string, db::CompanyLogin> logins;
+    const std::lock_guard lock(mutex);
+    auto found = logins.find(company_key);
+    if (found == logins.end()) {
+        db::Session owner(settings, "", throwing_hooks());
+        owner.connect_db();
+        found = logins.emplace(company_key, db::create_company_login(owner, company_key)).first;
+    }
+    settings.user = found->second.name;
+    settings.password = found->second.password;
+    return settings;
+}
+
 std::string other_ca() { return env_or("MERIDO_TEST_DB_OTHER_CA", nullptr); }
 
 std::string unique_company_key(const std::string& prefix) {
@@ -109,6 +134,15 @@ db::SessionHooks TestHooks::hooks() {
     hooks.on_retry_failed = [state = state_] { ++state->retry_failures; };
     hooks.on_write_lost = [state = state_] { ++state->write_losses; };
     return hooks;
+}
+
+std::unique_ptr<db::Session> open_session(const std::string& company_key, TestHooks& hooks) {
+    return open_session(company_key, hooks, company_settings(company_key));
+}
+
+std::unique_ptr<db::Session> provisioning_session(const std::string& company_key,
+                                                  TestHooks& hooks) {
+    return open_session(company_key, hooks, test_settings());
 }
 
 std::unique_ptr<db::Session> open_session(const std::string& company_key, TestHooks& hooks,

@@ -17,6 +17,13 @@ namespace merido::test {
 // Settings of the server that scripts/dev-db started (MERIDO_TEST_DB_HOST, _PORT, _USER,
 // _PASSWORD, _CA; database MERIDO_TEST_DB_NAME or "postgres"). Throws when they are unset.
 db::ConnectionSettings test_settings();
+// The login a test of `company_key` connects with. By default the company's own login, made
+// once per process (row-level security binds it to that company); with
+// MERIDO_TEST_DB_LOGIN=shared, or for the empty key, the shared login of test_settings(),
+// which names its company in app.current_company.
+db::ConnectionSettings company_settings(const std::string& company_key);
+// Whether tests connect companies with their own logins (the default).
+bool company_logins_in_use();
 // The CA that signed nothing of the test server (MERIDO_TEST_DB_OTHER_CA).
 std::string other_ca();
 // prefix + "_" + random letters: every test works in its own company.
@@ -48,9 +55,18 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// A session to the test database under `company_key`, connected, with recording hooks.
+// A session to the test database under `company_key` with company_settings(company_key),
+// connected, with recording hooks.
+std::unique_ptr<db::Session> open_session(const std::string& company_key, TestHooks& hooks);
+// The same over other settings, e.g. test_settings() for the shared login or a proxy's.
 std::unique_ptr<db::Session> open_session(const std::string& company_key, TestHooks& hooks,
-                                          db::ConnectionSettings settings = test_settings());
+                                          db::ConnectionSettings settings);
+
+// A session over the shared provisioning login (test_settings(), the tables' owner) working on
+// `company_key`: for what a company's own login may not do, such as writing its companies row or
+// creating triggers.
+std::unique_ptr<db::Session> provisioning_session(const std::string& company_key,
+                                                  TestHooks& hooks);
 
 // Forwards 127.0.0.1:port() to the test server, so a test can break the network path.
 class TcpProxy {

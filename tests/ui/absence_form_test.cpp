@@ -149,7 +149,7 @@ TEST_F(AbsenceFormTest, ARefusedInsertIsReportedAndKeepsFieldsAndPicker) {
     click(day_cell(app->interactive_grid, 5));
     click(day_cell(app->interactive_grid, 7));
     {
-        const RefusedStart refused(*app, company, "05.03.2025");
+        const RefusedStart refused(company, "05.03.2025");
         ui->invoke(ui->get("TButton", "Speichern", app->content_frame));
     }
     ASSERT_EQ(dialogs.shown.size(), 1u);

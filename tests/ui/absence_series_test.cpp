@@ -228,7 +228,7 @@ TEST_F(AbsenceSeriesTest, AFailedSaveStoresNothingAndSavingAgainStoresEveryDay) 
     const auto id = open_dialog();
     series("03.03.2025", "07.03.2025", {"Mo", "Di", "Mi", "Do", "Fr"});
     {
-        const RefusedStart refused(*app, company, "06.03.2025");  // the fourth day
+        const RefusedStart refused(company, "06.03.2025");  // the fourth day
         save_all(true);
         ASSERT_EQ(dialogs.shown.size(), 2u);
         EXPECT_EQ(dialogs.shown[1].kind, "error");

@@ -18,26 +18,28 @@ namespace merido::test {
 // While alive, the server refuses to insert an absence of `company` that starts on `start`.
 class RefusedStart {
 public:
-    RefusedStart(AbsenceManager& app, const std::string& company, const std::string& start)
-        : app_(app), name_("refuse_" + company) {
+    RefusedStart(const std::string& company, const std::string& start)
+        : owner_(provisioning_session("", hooks_)), name_("refuse_" + company) {
         // Trigger definitions take no parameters; both texts are the test's own.
-        app_.db_execute("CREATE FUNCTION " + name_ +
+        owner_->db_execute("CREATE FUNCTION " + name_ +
                         "() RETURNS trigger LANGUAGE plpgsql AS "
                         "$f$ BEGIN RAISE EXCEPTION 'Tag abgelehnt'; END $f$");
-        app_.db_execute("CREATE TRIGGER " + name_ +
+        owner_->db_execute("CREATE TRIGGER " + name_ +
                         " BEFORE INSERT ON absences FOR EACH ROW WHEN (NEW.company_key = '" +
                         company + "' AND NEW.start_date = '" + start + "') EXECUTE FUNCTION " +
                         name_ + "()");
     }
     ~RefusedStart() {
-        app_.db_execute("DROP TRIGGER IF EXISTS " + name_ + " ON absences");
-        app_.db_execute("DROP FUNCTION IF EXISTS " + name_ + "()");
+        owner_->db_execute("DROP TRIGGER IF EXISTS " + name_ + " ON absences");
+        owner_->db_execute("DROP FUNCTION IF EXISTS " + name_ + "()");
     }
     RefusedStart(const RefusedStart&) = delete;
     RefusedStart& operator=(const RefusedStart&) = delete;
 
 private:
-    AbsenceManager& app_;
+    // Triggers are the tables' owner's to create; a company's own login may not.
+    TestHooks hooks_;
+    std::unique_ptr<db::Session> owner_;
     std::string name_;
 };
 

@@ -34,19 +34,20 @@ struct NewUser {
 class AccountsTest : public AppTest {
 protected:
     void add_company(const std::string& key, const db::Param& name, const db::Param& admin_key) {
-        app->db_execute(
+        provisioning_for(key).db_execute(
             "INSERT INTO companies (company_key, company_name, admin_key) VALUES ($1, $2, $3)",
             {key, name, admin_key});
     }
 
     std::int64_t add_user(const NewUser& u) {
-        app->db_execute(
+        db::Session& s = session_of(u.company_key);
+        s.db_execute(
             "INSERT INTO users (username, role, real_name, department, manager_key, "
             "force_pw_change, password_hash, company_key) "
             "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id",
             {u.username, u.role, u.real_name, u.department, u.manager_key, u.force_pw_change,
              u.password_hash, u.company_key.empty() ? company : u.company_key});
-        return app->fetchone()->integer(0);
+        return s.fetchone()->integer(0);
     }
 
     // Columns 0..7: username, real_name, password_hash, role, department, color, manager_key,

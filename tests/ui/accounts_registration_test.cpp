@@ -17,8 +17,9 @@ protected:
         add_company(other, std::string("Dort GmbH"), std::string("ADM-DORT"));
         for (const auto& [key, owner] :
              {std::pair{"MK-HIER", company}, {"ADM-HIER", company}, {"MK-DORT", other}}) {
-            app->db_execute("INSERT INTO manager_keys (key, company_key) VALUES ($1, $2)",
-                            {std::string(key), owner});
+            session_of(owner).db_execute(
+                "INSERT INTO manager_keys (key, company_key) VALUES ($1, $2)",
+                {std::string(key), owner});
         }
         app->db_execute("INSERT INTO manager_keys (key, active, company_key) VALUES ($1, 0, $2)",
                         {std::string("MK-ALT"), company});
@@ -57,8 +58,8 @@ protected:
 TEST_F(RegistrationTest, TheFormListsOnlyThisCompanysDepartmentsAndHasNoReturnBinding) {
     for (const auto& [name, owner] :
          {std::pair{"Werkstatt", company}, {"Büro [1]", company}, {"Fremd", other}}) {
-        app->db_execute("INSERT INTO departments (name, company_key) VALUES ($1, $2)",
-                        {std::string(name), owner});
+        session_of(owner).db_execute("INSERT INTO departments (name, company_key) VALUES ($1, $2)",
+                                     {std::string(name), owner});
     }
     app->show_main_screen();
     open_form();

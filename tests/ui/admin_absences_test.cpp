@@ -147,7 +147,7 @@ TEST_F(AdminAbsencesTest, AFailedUpdateShowsTheBoxAndKeepsTheDialog) {
     insert_absence(anna, "01.02.2024", "02.02.2024");
     auto w = open();
     const auto dialog = edit(*w, "01.02.2024");
-    RefusedWrite refuse(*app, "absences", "BEFORE UPDATE", company);
+    RefusedWrite refuse("absences", "BEFORE UPDATE", company);
     fill_and_save(dialog, "03.02.2024", "04.02.2024");
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "Fehler");

@@ -18,10 +18,12 @@ protected:
     }
     Rows departments(const std::string& company_key) {
         return query("SELECT name, color FROM departments WHERE company_key = $1 ORDER BY id",
-                     {company_key});
+                     {company_key}, company_key);
     }
-    std::string department_of(std::int64_t user) {
-        return query("SELECT department FROM users WHERE id = $1", {user}).at(0).at(0);
+    std::string department_of(std::int64_t user, const std::string& company_key = {}) {
+        return query("SELECT department FROM users WHERE id = $1", {user}, company_key)
+            .at(0)
+            .at(0);
     }
     std::string dialog_of(const admin::DepartmentsWindow& w, const std::string& button_text) {
         ui->invoke(button(w.list(), button_text));
@@ -114,7 +116,7 @@ TEST_F(AdminDepartmentsTest, RenameCarriesOverToThisCompanysUsersOnly) {
     EXPECT_EQ(departments(company), (Rows{{"Logistik", "#112233"}, {"Logistik", "#778899"}}));
     EXPECT_EQ(departments(other), (Rows{{kNasty, "#445566"}}));
     EXPECT_EQ(department_of(mine), "Logistik");
-    EXPECT_EQ(department_of(theirs), kNasty);
+    EXPECT_EQ(department_of(theirs, other), kNasty);
     EXPECT_EQ(department_of(near), kNasty + " ");
 
     // Deleting one of the two namesakes deletes both and empties the users' department.
@@ -124,7 +126,7 @@ TEST_F(AdminDepartmentsTest, RenameCarriesOverToThisCompanysUsersOnly) {
     EXPECT_EQ(dialogs.last()->text, "Abteilung 'Logistik' löschen?\nBenutzer werden aktualisiert.");
     EXPECT_TRUE(departments(company).empty());
     EXPECT_EQ(department_of(mine), "<null>");
-    EXPECT_EQ(department_of(theirs), kNasty);
+    EXPECT_EQ(department_of(theirs, other), kNasty);
     EXPECT_TRUE(ui->table_rows(w->list().tree()).empty());
 }
 
@@ -148,7 +150,7 @@ TEST_F(AdminDepartmentsTest, RenameAndDeleteAreAllOrNothing) {
     insert_department("Lager", std::string("#112233"));
     const auto mine = insert_user("anna", "Anna", std::string("Lager"));
     auto w = open();
-    RefusedWrite refuse(*app, "users", "BEFORE UPDATE", company);
+    RefusedWrite refuse("users", "BEFORE UPDATE", company);
 
     focus_row(w->list(), 0);
     const auto dialog = dialog_of(*w, "Bearbeiten");

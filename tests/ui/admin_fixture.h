@@ -19,27 +19,29 @@ inline const std::string kNasty = "A'\"\\ [exit] {x} $y; 5% 🏠";
 // `company`.
 class RefusedWrite {
 public:
-    RefusedWrite(AbsenceManager& app, const std::string& table, const std::string& event,
+    RefusedWrite(const std::string& table, const std::string& event,
                  const std::string& company)
-        : app_(app), name_("refuse_" + table + "_" + company), table_(table) {
+        : owner_(provisioning_session("", hooks_)), name_("refuse_" + table + "_" + company), table_(table) {
         // Trigger definitions take no parameters; every text here is the test's own.
-        app_.db_execute("CREATE FUNCTION " + name_ +
+        owner_->db_execute("CREATE FUNCTION " + name_ +
                         "() RETURNS trigger LANGUAGE plpgsql AS "
                         "$f$ BEGIN RAISE EXCEPTION 'abgelehnt'; END $f$");
         const std::string row = event.find("DELETE") != std::string::npos ? "OLD" : "NEW";
-        app_.db_execute("CREATE TRIGGER " + name_ + " " + event + " ON " + table +
+        owner_->db_execute("CREATE TRIGGER " + name_ + " " + event + " ON " + table +
                         " FOR EACH ROW WHEN (" + row + ".company_key = '" + company +
                         "') EXECUTE FUNCTION " + name_ + "()");
     }
     ~RefusedWrite() {
-        app_.db_execute("DROP TRIGGER IF EXISTS " + name_ + " ON " + table_);
-        app_.db_execute("DROP FUNCTION IF EXISTS " + name_ + "()");
+        owner_->db_execute("DROP TRIGGER IF EXISTS " + name_ + " ON " + table_);
+        owner_->db_execute("DROP FUNCTION IF EXISTS " + name_ + "()");
     }
     RefusedWrite(const RefusedWrite&) = delete;
     RefusedWrite& operator=(const RefusedWrite&) = delete;
 
 private:
-    AbsenceManager& app_;
+    // Triggers are the tables' owner's to create; a company's own login may not.
+    TestHooks hooks_;
+    std::unique_ptr<db::Session> owner_;
     std::string name_;
     std::string table_;
 };
@@ -66,39 +68,46 @@ protected:
     std::int64_t insert_absence(std::int64_t user_id, const std::string& start,
                                 const std::string& end, const std::string& reason = "Urlaub",
                                 const std::string& company_key = {}) {
-        app->db_execute(
+        db::Session& s = session_of(company_key);
+        s.db_execute(
             "INSERT INTO absences (user_id, start_date, end_date, reason, calendar, company_key) "
             "VALUES ($1, $2, $3, $4, 'Büro', $5) RETURNING id",
             {user_id, start, end, reason, company_key.empty() ? company : company_key});
-        return app->fetchone()->integer(0);
+        return s.fetchone()->integer(0);
     }
 
     std::int64_t insert_team(const std::string& key, const std::string& name,
                              const std::string& company_key = {}) {
-        app->db_execute(
+        db::Session& s = session_of(company_key);
+        s.db_execute(
             "INSERT INTO manager_departments (manager_key, name, company_key) "
             "VALUES ($1, $2, $3) RETURNING id",
             {key, name, company_key.empty() ? company : company_key});
-        return app->fetchone()->integer(0);
+        return s.fetchone()->integer(0);
     }
 
     void insert_key(const std::string& key, const db::Param& label,
                     const std::string& company_key = {}) {
-        app->db_execute("INSERT INTO manager_keys (key, label, company_key) VALUES ($1, $2, $3)",
+        session_of(company_key)
+            .db_execute("INSERT INTO manager_keys (key, label, company_key) VALUES ($1, $2, $3)",
                         {key, label, company_key.empty() ? company : company_key});
     }
 
     void insert_department(const std::string& name, const db::Param& color,
                            const std::string& company_key = {}) {
-        app->db_execute("INSERT INTO departments (name, color, company_key) VALUES ($1, $2, $3)",
+        session_of(company_key)
+            .db_execute("INSERT INTO departments (name, color, company_key) VALUES ($1, $2, $3)",
                         {name, color, company_key.empty() ? company : company_key});
     }
 
-    // Every row of a statement, null cells as "<null>".
-    std::vector<std::vector<std::string>> query(const std::string& sql, const db::Params& params) {
-        app->db_execute(sql, params);
+    // Every row of a statement, null cells as "<null>", read by `company_key`'s own login (the
+    // test's company when empty).
+    std::vector<std::vector<std::string>> query(const std::string& sql, const db::Params& params,
+                                                const std::string& company_key = {}) {
+        db::Session& s = session_of(company_key);
+        s.db_execute(sql, params);
         std::vector<std::vector<std::string>> rows;
-        for (const auto& row : app->fetchall()) {
+        for (const auto& row : s.fetchall()) {
             std::vector<std::string> values;
             for (const auto& cell : row.cells) values.push_back(cell.value_or("<null>"));
             rows.push_back(std::move(values));

@@ -20,7 +20,7 @@ protected:
     Rows keys(const std::string& company_key) {
         return query(
             "SELECT key, label, active::text FROM manager_keys WHERE company_key = $1 ORDER BY id",
-            {company_key});
+            {company_key}, company_key);
     }
     void add(const admin::ManagerKeysWindow& w, std::optional<std::string> key,
              std::optional<std::string> label) {

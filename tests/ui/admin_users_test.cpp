@@ -253,13 +253,15 @@ TEST_F(AdminUsersTest, DeleteRemovesUserAndAbsencesOfThisCompanyOnly) {
     EXPECT_EQ(dialogs.last()->title, "Löschen");
     EXPECT_EQ(dialogs.last()->text, "Benutzer löschen?");
     EXPECT_EQ(listed(*w), (Rows{{"Bert", "employee", "", "", ""}}));
-    EXPECT_EQ(query("SELECT user_id FROM absences WHERE user_id = ANY($1::int[]) "
-                    "AND company_key IN ($2, $3) ORDER BY 1",
-                    {"{" + std::to_string(anna) + "," + std::to_string(bert) + "," +
-                         std::to_string(eve) + "}",
-                     company, other}),
-              (Rows{{std::to_string(std::min(bert, eve))}, {std::to_string(std::max(bert, eve))}}));
-    EXPECT_EQ(query("SELECT count(*) FROM users WHERE id = $1", {eve}), (Rows{{"1"}}));
+    const auto absences_of = [&](const std::string& owner) {
+        return query("SELECT user_id FROM absences WHERE user_id = ANY($1::int[]) ORDER BY 1",
+                     {"{" + std::to_string(anna) + "," + std::to_string(bert) + "," +
+                      std::to_string(eve) + "}"},
+                     owner);
+    };
+    EXPECT_EQ(absences_of(company), (Rows{{std::to_string(bert)}}));
+    EXPECT_EQ(absences_of(other), (Rows{{std::to_string(eve)}}));
+    EXPECT_EQ(query("SELECT count(*) FROM users WHERE id = $1", {eve}, other), (Rows{{"1"}}));
 }
 
 TEST_F(AdminUsersTest, AFailedDeleteOfTheUserKeepsTheirAbsences) {
@@ -268,7 +270,7 @@ TEST_F(AdminUsersTest, AFailedDeleteOfTheUserKeepsTheirAbsences) {
     auto w = open();
     focus_row(w->list(), 0);
     {
-        RefusedWrite refuse(*app, "users", "BEFORE DELETE", company);
+        RefusedWrite refuse("users", "BEFORE DELETE", company);
         dialogs.yes_no_answers.push_back(true);
         EXPECT_THROW(ui->invoke(button(w->list(), "Löschen")), tk::TclError);
     }

@@ -20,29 +20,31 @@ const std::string kLost = "Verbindung zum Server verloren.\nBitte starten Sie da
 // that runs it, on the first connection and on the repaired one alike.
 class EndsOwnBackendOnWrite {
 public:
-    EndsOwnBackendOnWrite(AbsenceManager& app, const std::string& company)
-        : app_(app), name_("end_" + company) {
+    EndsOwnBackendOnWrite(const std::string& company)
+        : owner_(provisioning_session("", hooks_)), name_("end_" + company) {
         // Trigger definitions take no parameters; both texts are the test's own.
-        app_.db_execute("CREATE FUNCTION " + name_ +
+        owner_->db_execute("CREATE FUNCTION " + name_ +
                         "() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
                         "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $f$");
         for (const char* table : {"users", "absences"}) {
-            app_.db_execute("CREATE TRIGGER " + name_ + " BEFORE INSERT OR UPDATE ON " + table +
+            owner_->db_execute("CREATE TRIGGER " + name_ + " BEFORE INSERT OR UPDATE ON " + table +
                             " FOR EACH ROW WHEN (NEW.company_key = '" + company +
                             "') EXECUTE FUNCTION " + name_ + "()");
         }
     }
     ~EndsOwnBackendOnWrite() {
         for (const char* table : {"users", "absences"}) {
-            app_.db_execute("DROP TRIGGER IF EXISTS " + name_ + " ON " + table);
+            owner_->db_execute("DROP TRIGGER IF EXISTS " + name_ + " ON " + table);
         }
-        app_.db_execute("DROP FUNCTION IF EXISTS " + name_ + "()");
+        owner_->db_execute("DROP FUNCTION IF EXISTS " + name_ + "()");
     }
     EndsOwnBackendOnWrite(const EndsOwnBackendOnWrite&) = delete;
     EndsOwnBackendOnWrite& operator=(const EndsOwnBackendOnWrite&) = delete;
 
 private:
-    AbsenceManager& app_;
+    // Triggers are the tables' owner's to create; a company's own login may not.
+    TestHooks hooks_;
+    std::unique_ptr<db::Session> owner_;
     std::string name_;
 };
 
@@ -112,7 +114,7 @@ class FailedWrites : public FailureRuleTest, public ::testing::WithParamInterfac
 TEST_P(FailedWrites, ShowOnlyDatenbankfehlerStoreNothingAndKeepTheInput) {
     std::unique_ptr<EndsOwnBackendOnWrite> fault;
     const auto arm = [&] {
-        fault = std::make_unique<EndsOwnBackendOnWrite>(*app, company);
+        fault = std::make_unique<EndsOwnBackendOnWrite>(company);
         dialogs.clear();
     };
     const std::int64_t users_before = count("users");

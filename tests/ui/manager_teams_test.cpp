@@ -101,17 +101,19 @@ TEST_F(TeamsTest, DeletingDetachesTheMembersInOneTransaction) {
     EXPECT_EQ(team_of(member), team);
 
     // The server refuses the second statement: the team must stay as well.
-    app->db_execute(
+    TestHooks hooks;
+    auto owner = provisioning_session("", hooks);
+    owner->db_execute(
         "CREATE FUNCTION refuse_detach_" + company +
         "() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION 'nein'; END $f$");
-    app->db_execute("CREATE TRIGGER refuse_detach_" + company +
+    owner->db_execute("CREATE TRIGGER refuse_detach_" + company +
                     " BEFORE UPDATE ON users FOR EACH ROW WHEN (NEW.company_key = '" + company +
                     "') EXECUTE FUNCTION refuse_detach_" + company + "()");
     focus(window, 0);
     dialogs.yes_no_answers = {true};
     EXPECT_ANY_THROW(press(window, "Löschen"));
-    app->db_execute("DROP TRIGGER refuse_detach_" + company + " ON users");
-    app->db_execute("DROP FUNCTION refuse_detach_" + company + "()");
+    owner->db_execute("DROP TRIGGER refuse_detach_" + company + " ON users");
+    owner->db_execute("DROP FUNCTION refuse_detach_" + company + "()");
     EXPECT_EQ(stored_teams().size(), 2u);
     EXPECT_EQ(team_of(member), team);
 

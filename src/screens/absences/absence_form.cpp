@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/outside_text.h"
 #include "core/pg_array.h"
+#include "core/screen_statements.h"
 #include "core/table_sort.h"
 #include "core/vocabulary.h"
 #include "screens/absences/entry_details.h"
@@ -118,11 +119,7 @@ void AbsenceManager::save_absence() {
 void AbsenceManager::load_my_absences() {
     root.call({my_abs_tree, "delete", root.call_obj({my_abs_tree, "children", ""})});
     if (!current_user) return;
-    // The id breaks ties between equal start dates so that the order is the same every time.
-    db_execute(
-        "SELECT id, start_date, end_date, reason, calendar FROM absences WHERE user_id = $1 "
-        "ORDER BY to_date(start_date, 'DD.MM.YYYY') DESC, id DESC",
-        {current_user->id});
+    db_execute(core::USER_ABSENCES_STATEMENT, {current_user->id});
     const auto rows = fetchall();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];

@@ -1,6 +1,7 @@
 #include <exception>
 
 #include "app/absence_manager.h"
+#include "core/screen_statements.h"
 #include "core/vocabulary.h"
 #include "screens/accounts/form_fields.h"
 #include "screens/accounts/password_check.h"
@@ -15,10 +16,7 @@ void AbsenceManager::authenticate() {
     if (username.empty() || password.empty()) return;
 
     try {
-        db_execute(
-            "SELECT id, password_hash, real_name, role, department, manager_key, force_pw_change "
-            "FROM users WHERE username = $1 AND company_key = $2",
-            {username, company_key});
+        db_execute(core::SIGN_IN_USER_STATEMENT, {username, company_key});
         const std::optional<db::Row> row = fetchone();
         if (!row) {
             dialogs().show_error("Fehler", "Benutzer nicht gefunden.");

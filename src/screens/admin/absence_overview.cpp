@@ -5,6 +5,7 @@
 #include "app/absence_manager.h"
 #include "core/absence_order.h"
 #include "core/dates.h"
+#include "core/screen_statements.h"
 #include "core/vocabulary.h"
 
 namespace merido {
@@ -58,11 +59,7 @@ void AbsenceOverviewWindow::load_data() {
     if (!list_->alive()) return;
     // Ordered here rather than by the server's to_date: one stored start it cannot read would
     // fail the whole statement and leave the list empty, hiding the very entry to correct.
-    app_.db_execute(
-        "SELECT a.id, u.real_name, a.start_date, a.end_date, a.reason, a.calendar "
-        "FROM absences a JOIN users u ON a.user_id = u.id WHERE u.company_key = $1 "
-        "ORDER BY a.id DESC",
-        {app_.company_key});
+    app_.db_execute(core::COMPANY_ABSENCES_STATEMENT, {app_.company_key});
     const auto rows = app_.fetchall();
     std::vector<std::string> starts;
     for (const auto& row : rows) starts.push_back(row.text(kStart));

@@ -1,8 +1,11 @@
 // The calendar screen's department, group and team filters: restored from the settings file
 // when the screen is built, remembered on every change.
 #include <algorithm>
+#include <cstdint>
+#include <map>
 
 #include "app/absence_manager.h"
+#include "core/calendar_filter_options.h"
 #include "core/vocabulary.h"
 #include "settings/config_manager.h"
 
@@ -10,6 +13,12 @@ namespace merido {
 namespace {
 
 constexpr const char* kNoAdminKey = "ADMIN-KEY-NOT-FOUND";
+
+struct FilterTeam {
+    std::string manager_key;
+    std::string name;
+    std::int64_t id = 0;
+};
 
 bool contains(const std::vector<std::string>& entries, const std::string& text) {
     return std::find(entries.begin(), entries.end(), text) != entries.end();
@@ -46,33 +55,52 @@ std::optional<std::int64_t> AbsenceManager::find_filter_team(const std::string& 
 }
 
 void AbsenceManager::restore_calendar_filters() {
-    if (!dept_combo.empty()) {
-        db_execute("SELECT name FROM departments WHERE company_key = $1 ORDER BY LOWER(name)",
-                   {company_key});
-        std::vector<std::string> entries{std::string(core::ALL_DEPARTMENTS)};
-        for (const auto& row : fetchall()) entries.push_back(row.text(0));
+    const bool departments = !dept_combo.empty();
+    const bool groups = !group_combo.empty();
+    if (!departments && !groups) return;
+
+    // Every box's entries in one statement, so the screen costs the same however many people,
+    // groups and teams the company has.
+    db_execute(core::calendar_filter_options_statement(departments, groups), {company_key});
+    std::vector<std::string> department_names{std::string(core::ALL_DEPARTMENTS)};
+    std::string admin_key(kNoAdminKey);
+    std::vector<std::string> used_keys;
+    std::map<std::string, std::string> labels;
+    std::vector<FilterTeam> teams;
+    for (const auto& row : fetchall()) {
+        switch (static_cast<core::FilterOptionKind>(row.integer(0))) {
+            case core::FilterOptionKind::department:
+                department_names.push_back(row.text(1));
+                break;
+            case core::FilterOptionKind::admin_key:
+                admin_key = row.text(1);
+                break;
+            case core::FilterOptionKind::group_key:
+                used_keys.push_back(row.text(1));
+                break;
+            case core::FilterOptionKind::key_label:
+                // A repeated key: the last row wins.
+                labels[row.text(1)] = row.text(2);
+                break;
+            case core::FilterOptionKind::team:
+                teams.push_back({row.text(1), row.text(2), row.integer(3)});
+                break;
+        }
+    }
+
+    if (departments) {
         auto chosen = remembered_filter("filter_dept", core::ALL_DEPARTMENTS);
-        if (!contains(entries, chosen)) chosen = std::string(core::ALL_DEPARTMENTS);
+        if (!contains(department_names, chosen)) chosen = std::string(core::ALL_DEPARTMENTS);
         cal_filter_dept = chosen;
-        root.configure(dept_combo, {"-values", tk::list_obj(entries)});
+        root.configure(dept_combo, {"-values", tk::list_obj(department_names)});
         root.call({dept_combo, "set", chosen});
     }
-    if (group_combo.empty()) return;
+    if (!groups) return;
 
-    db_execute("SELECT admin_key FROM companies WHERE company_key = $1", {company_key});
-    const auto company = fetchone();
-    const std::string admin_key = company ? company->text(0) : std::string(kNoAdminKey);
-    db_execute(
-        "SELECT DISTINCT manager_key FROM users WHERE company_key = $1 AND "
-        "COALESCE(manager_key,'') <> ''",
-        {company_key});
-    const auto key_rows = fetchall();
-    const auto labels = get_manager_keys_map();
     std::vector<std::string> entries{std::string(core::ALL_GROUPS)};
     group_label_to_key.clear();
     group_label_to_key[std::string(core::ALL_GROUPS)] = std::nullopt;
-    for (const auto& row : key_rows) {
-        const std::string key = row.text(0);
+    for (const auto& key : used_keys) {
         // An administrator who registered with the company's key carries it as manager key.
         if (key == admin_key) continue;
         const auto found = labels.find(key);
@@ -88,9 +116,19 @@ void AbsenceManager::restore_calendar_filters() {
 
     const auto team = remembered_filter("filter_team", core::ALL_TEAMS);
     root.call({team_combo, "set", team});
-    _reload_team_filter_options_from_group();
+    std::vector<std::string> team_names{std::string(core::ALL_TEAMS)};
     cal_filter_team_id.reset();
-    if (team != core::ALL_TEAMS) cal_filter_team_id = find_filter_team(team);
+    if (cal_filter_manager_key) {
+        for (const auto& t : teams) {
+            if (t.manager_key != *cal_filter_manager_key) continue;
+            team_names.push_back(t.name);
+            // Of teams sharing the name, the one made first.
+            if (team != core::ALL_TEAMS && t.name == team &&
+                (!cal_filter_team_id || t.id < *cal_filter_team_id))
+                cal_filter_team_id = t.id;
+        }
+    }
+    root.configure(team_combo, {"-values", tk::list_obj(team_names)});
 }
 
 void AbsenceManager::_reload_team_filter_options_from_group() {

@@ -4,6 +4,7 @@
 
 #include "app/absence_manager.h"
 #include "core/dates.h"
+#include "core/screen_statements.h"
 #include "core/table_sort.h"
 #include "core/vocabulary.h"
 #include "screens/absences/entry_details.h"
@@ -99,11 +100,7 @@ void TeamMemberAbsences::load_user_abs() {
     auto& tk = app_.root;
     const auto& tree = app_.user_abs_tree;
     tk.call({tree, "delete", tk.call_obj({tree, "children", ""})});
-    // The id breaks ties between equal start dates so that the order is the same every time.
-    app_.db_execute(
-        "SELECT id, start_date, end_date, reason, calendar FROM absences WHERE user_id = $1 "
-        "ORDER BY to_date(start_date, 'DD.MM.YYYY') DESC, id DESC",
-        {user_id_});
+    app_.db_execute(core::USER_ABSENCES_STATEMENT, {user_id_});
     const auto rows = app_.fetchall();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];

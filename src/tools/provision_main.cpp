@@ -62,12 +62,16 @@ std::string default_company_file(const std::string& company_key) {
     return "deployment-" + readable + ".ini";
 }
 
-// Creates a login for the company and the deployment file that names it. The file is checked
-// first, so that a login is not made for a file that cannot be written.
-void add_login(Session& session, const merido::Deployment& provisioning,
-               const std::string& company_key, const std::string& path) {
+// Checked before anything is created, so that nothing is made for a file that cannot be written.
+void refuse_existing(const std::string& path) {
     if (std::filesystem::exists(std::filesystem::symlink_status(path)))
         throw std::runtime_error(path + " besteht schon; bitte eine andere Datei angeben.");
+}
+
+// Creates a login for the company and the deployment file that names it.
+void add_login(Session& session, const merido::Deployment& provisioning,
+               const std::string& company_key, const std::string& path) {
+    refuse_existing(path);
     if (!merido::db::company_exists(session, company_key))
         throw std::runtime_error("Die Firma '" + company_key +
                                  "' gibt es nicht; zuerst create-company ausführen.");
@@ -128,8 +132,7 @@ int run(const std::vector<std::string>& args) {
     } else if (command == "create-company") {
         const std::string& key = args[next];
         const std::string path = rest == 4 ? args[next + 3] : default_company_file(key);
-        if (std::filesystem::exists(std::filesystem::symlink_status(path)))
-            throw std::runtime_error(path + " besteht schon; bitte eine andere Datei angeben.");
+        refuse_existing(path);
         merido::db::provision_company(session, key, args[next + 1], args[next + 2]);
         std::cout << "Firma '" << key << "' (" << args[next + 1] << ") ist eingerichtet.\n";
         add_login(session, *deployment, key, path);
